@@ -47,8 +47,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (s.captured.size() >= kMaxCaptured)
             s.captured.erase(s.captured.begin(), s.captured.begin() + kMaxCaptured / 2);
         s.captured.push_back({level, line});
-        if (s.echo)
-            std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+        if (s.echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
         if (s.file) {
             std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.c_str());
             std::fflush(s.file);
@@ -67,8 +66,7 @@ bool Log::SetFile(const std::string& path) {
         std::fclose(s.file);
         s.file = nullptr;
     }
-    if (path.empty())
-        return true;
+    if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }
@@ -95,8 +93,7 @@ bool Log::Contains(std::string_view text, LogLevel atLeast) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     for (auto& e : s.captured)
-        if (e.level >= atLeast && e.text.find(text) != std::string::npos)
-            return true;
+        if (e.level >= atLeast && e.text.find(text) != std::string::npos) return true;
     return false;
 }
 

@@ -1,0 +1,1 @@
+namespace Tovra { const char* AppVersionText() { return "1.0.0"; } }
