@@ -162,14 +162,36 @@ TEST_F(HttpClientTest, PostSendsTheFormEncodedInOrder) {
 
 TEST_F(HttpClientTest, RequestHeadersArriveAndValuesStayOutOfTheLog) {
     const std::string token = "0123456789abcdef0123456789abcdef";
-    auto request = client.Get(server.Url("/headers"), {{"X-App-Token", token}, {"X-Empty", ""}});
+    auto request = client.Get(server.Url("/headers"), {{"X-App-Token", token}, {"Accept-Language", "es-ES"}});
     ASSERT_TRUE(client.WaitAll(10));
     ASSERT_FALSE(request->IsError()) << request->Error();
     std::lock_guard lock(mutex);
     EXPECT_EQ(lastHeaders["X-App-Token"], token);
-    ASSERT_EQ(lastHeaders.count("X-Empty"), 1u);
-    EXPECT_EQ(lastHeaders["X-Empty"], "");
+    EXPECT_EQ(lastHeaders["Accept-Language"], "es-ES");
     EXPECT_FALSE(engine::Log::Contains(token));
+}
+
+TEST_F(HttpClientTest, AnEmptyHeaderValueIsSentNotDropped) {
+    // cpp-httplib discards empty headers, so this one reads the request off the wire.
+    SilentSocket listener;
+    std::string received;
+    std::thread peer([&] {
+        int connection = accept(listener.fd, nullptr, nullptr);
+        char buffer[4096];
+        while (received.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = read(connection, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        const char answer[] = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+        (void)!write(connection, answer, sizeof answer - 1);
+        close(connection);
+    });
+    auto request = client.Get(listener.Url(), {{"X-Empty", ""}});
+    EXPECT_TRUE(client.WaitAll(10));
+    peer.join();
+    EXPECT_EQ(request->StatusCode(), 204) << request->Error();
+    EXPECT_NE(received.find("\r\nX-Empty:\r\n"), std::string::npos) << received;
 }
 
 TEST_F(HttpClientTest, HeadersThatWouldBreakTheRequestAreRefusedBeforeSending) {
@@ -225,17 +247,26 @@ TEST_F(HttpClientTest, TransportFailuresSetAnError) {
 TEST_F(HttpClientTest, ASilentServerFailsWithinTheStallLimit) {
     SilentSocket silent;
     client.SetOptions({2, 1, ""});
-    const auto started = Clock::now();
     auto get = client.Get(silent.Url());
     auto post = client.Post(silent.Url(), {{"a", "1"}});
-    ASSERT_TRUE(client.WaitAll(10));
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    double getSeconds = 0, postSeconds = 0;
+    const auto started = Clock::now();
+    while (client.RunningCount() > 0 && Clock::now() - started < std::chrono::seconds(15)) {
+        client.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double now = std::chrono::duration<double>(Clock::now() - started).count();
+        if (get->IsDone() && getSeconds == 0) getSeconds = now;
+        if (post->IsDone() && postSeconds == 0) postSeconds = now;
+    }
     for (const auto& request : {get, post}) {
-        EXPECT_TRUE(request->IsError());
+        ASSERT_TRUE(request->IsDone());
         EXPECT_NE(request->Error().find("Timeout"), std::string::npos) << request->Error();
     }
-    EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 4.0);
+    EXPECT_GE(getSeconds, 0.9);
+    EXPECT_LT(getSeconds, 2.5);
+    // libcurl averages speed over a few seconds, so the body just sent keeps a POST above the
+    // limit for up to about five seconds more.
+    EXPECT_LT(postSeconds, 8.0);
 }
 
 TEST_F(HttpClientTest, AServerThatNeverCompletesTheHandshakeHitsTheConnectTimeout) {
