@@ -2,6 +2,7 @@
 
 #include "engine/net/HttpRequest.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,9 +15,11 @@ namespace engine {
 class HttpClient {
 public:
     struct Options {
+        // Non-positive values fall back to these defaults.
         double connectTimeoutSeconds = 10;
-        // A request fails when less than one byte arrives over this many seconds (whole seconds,
-        // at least one: libcurl's granularity).
+        // A request fails when less than one byte a second moves over this many seconds (whole
+        // seconds, at least one: libcurl's granularity). libcurl averages over about five seconds, so
+        // a request that has just sent a body may take up to that much longer to fail.
         double stallSeconds = 30;
         // Extra trusted certificates (PEM); empty uses the system's store.
         std::string caFile;
