@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/net/HttpRequest.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+// HTTP over libcurl's multi interface. Nothing blocks: requests advance only inside Pump, which the
+// engine calls once per frame on the main thread. Every call must come from that one thread.
+// A hung or unreachable server fails its request through the connect timeout and the stall limit.
+class HttpClient {
+public:
+    struct Options {
+        // Non-positive values fall back to these defaults.
+        double connectTimeoutSeconds = 10;
+        // A request fails when less than one byte a second moves over this many seconds (whole
+        // seconds, at least one: libcurl's granularity). libcurl averages over about five seconds, so
+        // a request that has just sent a body may take up to that much longer to fail.
+        double stallSeconds = 30;
+        // Extra trusted certificates (PEM); empty uses the system's store.
+        std::string caFile;
+    };
+
+    // The process's client, the one the engine pumps.
+    static HttpClient& Instance();
+
+    HttpClient();
+    // Requests still running end as aborted.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Applies to requests started afterwards.
+    void SetOptions(Options value) { options = std::move(value); }
+    const Options& GetOptions() const { return options; }
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {});
+    // Sends the fields as application/x-www-form-urlencoded (UTF-8); no fields send an empty body.
+    // A Content-Type among the headers replaces the form's.
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const HttpFields& fields = {},
+                                      const HttpHeaders& headers = {});
+
+    // Advances every transfer without blocking and completes the finished ones.
+    void Pump();
+    // Pumps, sleeping on the sockets in between, until nothing runs or the time is up. For tests
+    // and shutdown. True when every request is done.
+    bool WaitAll(double timeoutSeconds);
+    std::size_t RunningCount() const { return running.size(); }
+
+    // "a=1&b=%C3%B1+x": the WHATWG form encoding, fields in the order given.
+    static std::string FormEncode(const HttpFields& fields);
+
+private:
+    friend class HttpRequest;
+
+    std::shared_ptr<HttpRequest> Start(std::string method, const std::string& url, const HttpHeaders& headers,
+                                       const std::string* body);
+    void Abort(HttpRequest& request);
+    void Complete(void* easy, int result);
+    void Release(HttpRequest& request);
+
+    Options options;
+    void* multi = nullptr;
+    // The client owns running requests, so a transfer finishes even when its caller let go.
+    std::unordered_map<void*, std::shared_ptr<HttpRequest>> running;
+};
+
+} // namespace engine
