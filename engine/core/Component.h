@@ -63,6 +63,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    friend class SceneBuilder;
 
     SceneObject* owner_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;

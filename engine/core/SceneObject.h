@@ -118,6 +118,7 @@ public:
 private:
     friend class World;
     friend class Scene;
+    friend class SceneBuilder;
 
     void ActivateTree();
     void DeactivateTree();

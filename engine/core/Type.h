@@ -19,6 +19,7 @@ class SceneObject;
 class Component;
 class Asset;
 class TypeInfo;
+class Template;
 
 // Where a setting's value comes from or goes to: scene files, templates and copies of live objects
 // resolve references through these; plain records use the defaults (no objects, no assets).
@@ -29,6 +30,7 @@ public:
     virtual std::shared_ptr<Asset> ResolveAsset(const std::string& /*path*/, std::type_index /*wanted*/) {
         return nullptr;
     }
+    virtual std::shared_ptr<const Template> ResolveTemplate(const std::string& /*path*/) { return nullptr; }
     virtual void Problem(const std::string& /*what*/) {}
 };
 

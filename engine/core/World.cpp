@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/core/SceneManager.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ World::World() : previous_(gWorld) {
 }
 
 World::~World() {
+    SceneManager::Reset();
     Shutdown();
     routines_.StopEverything();
     objectGraveyard_.clear();
@@ -388,6 +390,7 @@ void World::Step(double realDelta) {
     after.swap(endOfFrame_);
     for (auto& f : after)
         f();
+    SceneManager::ProcessFrame();
 }
 
 void World::Sweep() {

@@ -25,6 +25,7 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class SceneBuilder;
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 
