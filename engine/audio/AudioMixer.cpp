@@ -10,8 +10,8 @@ namespace engine {
 namespace {
 
 template <int Channels, bool Loop>
-void Render(float* out, int count, const float* src, std::size_t frames, double pos, double step, float gain,
-            float gainStep) {
+void Render(float* out, int count, const float* src, std::size_t frames, double pos, double step,
+            float gainStart, float gainStep) {
     const double end = static_cast<double>(frames);
     for (int i = 0; i < count; ++i) {
         if constexpr (Loop) {
@@ -22,6 +22,7 @@ void Render(float* out, int count, const float* src, std::size_t frames, double 
         std::size_t b = a + 1;
         if (b >= frames) b = Loop ? 0 : frames - 1;
         const float t = static_cast<float>(pos - static_cast<double>(a));
+        const float gain = gainStart + gainStep * static_cast<float>(i); // no running sum: it drifts
         if constexpr (Channels == 1) {
             const float s = src[a] + (src[b] - src[a]) * t;
             out[2 * i] += s * gain;
@@ -33,7 +34,6 @@ void Render(float* out, int count, const float* src, std::size_t frames, double 
             out[2 * i + 1] += r * gain;
         }
         pos += step;
-        gain += gainStep;
     }
 }
 
