@@ -9,31 +9,45 @@
 namespace engine {
 namespace {
 
+template <int Channels>
+inline void MixFrame(float* __restrict out, const float* __restrict src, std::size_t a, std::size_t b,
+                     float t, float gain) {
+    if constexpr (Channels == 1) {
+        const float s = src[a] + (src[b] - src[a]) * t;
+        out[0] += s * gain;
+        out[1] += s * gain;
+    } else {
+        out[0] += (src[2 * a] + (src[2 * b] - src[2 * a]) * t) * gain;
+        out[1] += (src[2 * a + 1] + (src[2 * b + 1] - src[2 * a + 1]) * t) * gain;
+    }
+}
+
 template <int Channels, bool Loop>
-void Render(float* out, int count, const float* src, std::size_t frames, double pos, double step,
-            float gainStart, float gainStep) {
+void Render(float* __restrict out, int count, const float* __restrict src, std::size_t frames, double pos,
+            double step, float gainStart, float gainStep) {
     const double end = static_cast<double>(frames);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    while (i < count) {
         if constexpr (Loop) {
             if (pos >= end) pos -= end * std::floor(pos / end);
         }
-        std::size_t a = static_cast<std::size_t>(pos);
-        if (a >= frames) a = frames - 1; // rounding at the very end of a clip that does not loop
-        std::size_t b = a + 1;
-        if (b >= frames) b = Loop ? 0 : frames - 1;
-        const float t = static_cast<float>(pos - static_cast<double>(a));
-        const float gain = gainStart + gainStep * static_cast<float>(i); // no running sum: it drifts
-        if constexpr (Channels == 1) {
-            const float s = src[a] + (src[b] - src[a]) * t;
-            out[2 * i] += s * gain;
-            out[2 * i + 1] += s * gain;
-        } else {
-            const float l = src[2 * a] + (src[2 * b] - src[2 * a]) * t;
-            const float r = src[2 * a + 1] + (src[2 * b + 1] - src[2 * a + 1]) * t;
-            out[2 * i] += l * gain;
-            out[2 * i + 1] += r * gain;
+        // Frames whose both neighbours lie inside the clip take the plain path, without checks.
+        const double room = (end - 1.0 - pos) / step;
+        const int plain = room > 0.0 ? static_cast<int>(std::min<double>(room, count - i)) : 0;
+        for (const int stop = i + plain; i < stop; ++i) {
+            const std::size_t a = static_cast<std::size_t>(pos);
+            MixFrame<Channels>(out + 2 * i, src, a, a + 1, static_cast<float>(pos - static_cast<double>(a)),
+                               gainStart + gainStep * static_cast<float>(i)); // no running sum: it drifts
+            pos += step;
         }
+        if (i == count) break;
+        // The last frame of the clip: interpolate towards the start when looping, else hold it.
+        std::size_t a = std::min(static_cast<std::size_t>(pos), frames - 1);
+        std::size_t b = a + 1 < frames ? a + 1 : (Loop ? 0 : frames - 1);
+        MixFrame<Channels>(out + 2 * i, src, a, b, static_cast<float>(pos - static_cast<double>(a)),
+                           gainStart + gainStep * static_cast<float>(i));
         pos += step;
+        ++i;
     }
 }
 
