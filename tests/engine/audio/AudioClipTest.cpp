@@ -142,3 +142,25 @@ TEST(AudioClipCache, SharesOneDecodingPerFileAndForgetsFailures) {
     cache.Clear();
     EXPECT_EQ(cache.Size(), 0u);
 }
+
+TEST(AudioClip, ShippedNarrationAndSoundsDecode) {
+    const fs::path content = fs::path(TOVRA_SOURCE_DIR) / "content" / "audio";
+    struct Case {
+        std::string file;
+        double minSeconds, maxSeconds;
+    };
+    for (const Case& c :
+         {Case{"narration/bienvenido.ogg", 0.8, 4}, Case{"narration/muy_bien.ogg", 0.5, 3},
+          Case{"narration/intenta_de_nuevo.ogg", 0.8, 4}, Case{"narration/toca_continuar.ogg", 1.0, 5},
+          Case{"narration/cuanto_ahorras.ogg", 1.0, 5}, Case{"sfx/click.wav", 0.01, 0.1},
+          Case{"sfx/ok.wav", 0.1, 0.5}, Case{"sfx/error.wav", 0.1, 0.5}}) {
+        auto clip = AudioClip::Load((content / c.file).string());
+        ASSERT_NE(clip, nullptr) << c.file;
+        EXPECT_GT(clip->length(), c.minSeconds) << c.file;
+        EXPECT_LT(clip->length(), c.maxSeconds) << c.file;
+        float peak = 0;
+        for (float v : clip->data())
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.2f) << c.file << " is near silent";
+    }
+}
