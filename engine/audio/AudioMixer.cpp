@@ -59,7 +59,7 @@ AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate) {
 
 int AudioMixer::BeginBlock(double seconds) {
     seconds_ = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    carry_ += seconds_ * sampleRate_;
+    carry_ = std::min(carry_ + seconds_ * sampleRate_, 1e9); // keeps the frame count an int
     frames_ = static_cast<int>(std::floor(carry_));
     carry_ -= frames_;
     buffer_.assign(static_cast<std::size_t>(frames_) * 2, 0.0f);

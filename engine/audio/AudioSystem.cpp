@@ -10,6 +10,10 @@
 namespace engine {
 namespace {
 
+// A step longer than this (a stall, a breakpoint) is not mixed: the device would drop nearly all
+// of it to catch up, so the stream takes a gap and goes on from the new logical state.
+constexpr double kMaxMixedStep = 0.5;
+
 std::unique_ptr<AudioBackend> MakeBackend(AudioOutput output) {
     if (output == AudioOutput::Device) {
         std::string error;
@@ -38,7 +42,7 @@ std::shared_ptr<AudioVoice> AudioSystem::CreateVoice() {
 
 void AudioSystem::Advance(double dt) {
     AudioMixer* mixer = nullptr;
-    if (mixer_ && backend_->Renders()) {
+    if (mixer_ && backend_->Renders() && dt <= kMaxMixedStep) {
         mixer_->BeginBlock(dt);
         mixer = mixer_.get();
     }

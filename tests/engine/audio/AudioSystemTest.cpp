@@ -169,6 +169,18 @@ TEST_F(AudioSystemTest, VoicesLiveAsLongAsTheirOwners) {
     EXPECT_EQ(system->VoiceCount(), 1u);
 }
 
+TEST_F(AudioSystemTest, AStallMovesTheVoicesOnButIsNotMixed) {
+    auto voice = system->CreateVoice();
+    voice->SetClip(Constant(5.0, 0.5f));
+    voice->Play();
+    system->Advance(2.0);
+    EXPECT_DOUBLE_EQ(voice->time(), 2.0);
+    EXPECT_EQ(out->frames(), 0u);
+    system->Advance(0.01);
+    EXPECT_EQ(out->frames(), static_cast<std::size_t>(kRate / 100));
+    EXPECT_NEAR(Left(0), 0.5f, 1e-6f);
+}
+
 TEST(AudioSystemNull, RunsTheSameTimingWithoutADevice) {
     AudioListener::SetPaused(false);
     AudioSystem silent(AudioOutput::None);
