@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -60,7 +61,7 @@ public:
     // Stops the clip and the one-shots and rewinds to 0.
     void Stop();
     // Plays a clip once from its start on top of whatever the voice plays, at volume * volumeScale
-    // and the voice's pitch. Any number may overlap (the oldest go beyond kMaxOneShots).
+    // and the voice's pitch. They overlap freely; past kMaxOneShots the oldest is dropped.
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
     static constexpr std::size_t kMaxOneShots = 32;
 
