@@ -36,7 +36,8 @@ std::vector<std::size_t> CodePointStarts(std::string_view s) {
         auto lead = static_cast<unsigned char>(s[i]);
         std::size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
         std::size_t next = i + 1;
-        while (next < s.size() && next < i + len && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80) ++next;
+        while (next < s.size() && next < i + len && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80)
+            ++next;
         i = next;
     }
     starts.push_back(s.size());
@@ -48,7 +49,8 @@ std::vector<std::string_view> Paragraphs(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t nl = text.find('\n', start);
-        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view line =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         out.push_back(line);
         if (nl == std::string_view::npos) break;
@@ -116,7 +118,8 @@ private:
     }
     void Trim() {
         // The newest entry always stays, even when it alone is over the byte limit.
-        while (entries.size() > 1 && (entries.size() > maxEntries || bytes > maxBytes)) Erase(std::prev(entries.end()));
+        while (entries.size() > 1 && (entries.size() > maxEntries || bytes > maxBytes))
+            Erase(std::prev(entries.end()));
     }
 
     std::mutex mutex;
@@ -210,13 +213,25 @@ void Font::ClearCache() {
     Texts().Clear();
 }
 
-const std::string& Font::Path() const { return impl->path; }
-int Font::PointSize() const { return impl->pointSize; }
-int Font::Height() const { return TTF_FontHeight(impl->font); }
-int Font::LineSkip() const { return TTF_FontLineSkip(impl->font); }
-int Font::Ascent() const { return TTF_FontAscent(impl->font); }
+const std::string& Font::Path() const {
+    return impl->path;
+}
+int Font::PointSize() const {
+    return impl->pointSize;
+}
+int Font::Height() const {
+    return TTF_FontHeight(impl->font);
+}
+int Font::LineSkip() const {
+    return TTF_FontLineSkip(impl->font);
+}
+int Font::Ascent() const {
+    return TTF_FontAscent(impl->font);
+}
 
-int Font::LineWidth(std::string_view line) const { return impl->Width(std::string(line)); }
+int Font::LineWidth(std::string_view line) const {
+    return impl->Width(std::string(line));
+}
 
 std::vector<std::string> Font::Wrap(std::string_view text, int maxWidth) const {
     std::vector<std::string> lines;
@@ -230,10 +245,12 @@ std::vector<std::string> Font::Wrap(std::string_view text, int maxWidth) const {
         std::size_t pos = 0;
         while (pos < paragraph.size()) {
             std::size_t spaceStart = pos;
-            while (pos < paragraph.size() && paragraph[pos] == ' ') ++pos;
+            while (pos < paragraph.size() && paragraph[pos] == ' ')
+                ++pos;
             std::string_view spaces = paragraph.substr(spaceStart, pos - spaceStart);
             std::size_t wordStart = pos;
-            while (pos < paragraph.size() && paragraph[pos] != ' ') ++pos;
+            while (pos < paragraph.size() && paragraph[pos] != ' ')
+                ++pos;
             std::string_view word = paragraph.substr(wordStart, pos - wordStart);
             if (word.empty()) break; // trailing spaces carry nothing visible
 
@@ -270,12 +287,15 @@ std::vector<std::string> Font::Wrap(std::string_view text, int maxWidth) const {
 TextSize Font::MeasureWrapped(std::string_view text, int maxWidth) const {
     std::vector<std::string> lines = Wrap(text, maxWidth);
     TextSize size;
-    for (const auto& line : lines) size.width = std::max(size.width, impl->Width(line));
+    for (const auto& line : lines)
+        size.width = std::max(size.width, impl->Width(line));
     size.height = static_cast<int>(lines.size() - 1) * LineSkip() + Height();
     return size;
 }
 
-TextSize Font::Measure(std::string_view text) const { return MeasureWrapped(text, 0); }
+TextSize Font::Measure(std::string_view text) const {
+    return MeasureWrapped(text, 0);
+}
 
 std::shared_ptr<const Texture> Font::Render(std::string_view text, Color32 color) {
     return RenderWrapped(text, color, 0, TextAlign::Left);
@@ -321,7 +341,8 @@ std::shared_ptr<const Texture> Font::RenderWrapped(std::string_view text, Color3
             int y0 = static_cast<int>(i) * LineSkip();
             SDL_LockSurface(argb);
             for (int y = 0; y < argb->h && y0 + y < height; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                                  y * argb->pitch);
                 for (int x = 0; x < argb->w && x0 + x < width; ++x) {
                     Uint32 p = row[x];
                     auto a = static_cast<std::uint8_t>(p >> 24);
@@ -341,8 +362,14 @@ std::shared_ptr<const Texture> Font::RenderWrapped(std::string_view text, Color3
     return texture;
 }
 
-std::size_t Font::CachedTextCount() { return Texts().Count(); }
-std::size_t Font::CachedTextBytes() { return Texts().Bytes(); }
-void Font::SetTextCacheLimits(std::size_t maxEntries, std::size_t maxBytes) { Texts().SetLimits(maxEntries, maxBytes); }
+std::size_t Font::CachedTextCount() {
+    return Texts().Count();
+}
+std::size_t Font::CachedTextBytes() {
+    return Texts().Bytes();
+}
+void Font::SetTextCacheLimits(std::size_t maxEntries, std::size_t maxBytes) {
+    Texts().SetLimits(maxEntries, maxBytes);
+}
 
 } // namespace engine

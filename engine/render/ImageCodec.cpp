@@ -46,7 +46,9 @@ Sint64 WriterSeek(SDL_RWops* ops, Sint64 offset, int whence) {
     return next;
 }
 
-size_t WriterRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t WriterRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 
 size_t WriterWrite(SDL_RWops* ops, const void* data, size_t size, size_t count) {
     auto* w = static_cast<MemoryWriter*>(ops->hidden.unknown.data1);
@@ -110,7 +112,8 @@ std::vector<std::uint8_t> EncodeWith(const Texture& texture, const char* what, S
 } // namespace
 
 std::vector<std::uint8_t> ImageCodec::EncodePNG(const Texture& texture) {
-    return EncodeWith(texture, "PNG", [](SDL_Surface* s, SDL_RWops* ops) { return IMG_SavePNG_RW(s, ops, 1); });
+    return EncodeWith(texture, "PNG",
+                      [](SDL_Surface* s, SDL_RWops* ops) { return IMG_SavePNG_RW(s, ops, 1); });
 }
 
 std::vector<std::uint8_t> ImageCodec::EncodeJPG(const Texture& texture, int quality) {
@@ -161,7 +164,8 @@ std::optional<Texture> ImageCodec::Decode(std::span<const std::uint8_t> bytes) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     Texture texture;

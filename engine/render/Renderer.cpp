@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -29,7 +30,9 @@ struct Layer {
     std::vector<RectI> clips; // each entry already intersected with the one below
 };
 
-SDL_Rect ToSdl(const RectI& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_Rect ToSdl(const RectI& r) {
+    return {r.x, r.y, r.w, r.h};
+}
 
 } // namespace
 
@@ -46,7 +49,8 @@ struct Renderer::Impl {
     Texture white{1, 1, Color32::White()};
 
     ~Impl() {
-        for (auto& [id, entry] : cache) SDL_DestroyTexture(entry.texture);
+        for (auto& [id, entry] : cache)
+            SDL_DestroyTexture(entry.texture);
         for (auto& layer : layers)
             if (layer.target) SDL_DestroyTexture(layer.target);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -127,7 +131,8 @@ struct Renderer::Impl {
         if (layer.target) return {0, 0, layer.width, layer.height};
         float sx = 1.0f, sy = 1.0f;
         SDL_RenderGetScale(renderer, &sx, &sy);
-        return {0, 0, static_cast<int>(std::floor(layer.width * sx)), static_cast<int>(std::floor(layer.height * sy))};
+        return {0, 0, static_cast<int>(std::floor(layer.width * sx)),
+                static_cast<int>(std::floor(layer.height * sy))};
     }
 };
 
@@ -157,8 +162,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
         impl->videoStarted = true;
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(1, options.windowWidth), std::max(1, options.windowHeight), flags);
+        impl->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options.windowWidth), std::max(1, options.windowHeight), flags);
         if (!impl->window) return fail("cannot open a window");
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                         (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -168,7 +174,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
         } else {
             Log::Warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() +
                          "), using the software renderer");
-            impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            impl->renderer =
+                SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
             if (!impl->renderer) return fail("cannot create a renderer");
         }
     }
@@ -179,13 +186,28 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-bool Renderer::IsHeadless() const { return impl->options.headless; }
-bool Renderer::IsAccelerated() const { return impl->accelerated; }
-int Renderer::LogicalWidth() const { return impl->options.logicalWidth; }
-int Renderer::LogicalHeight() const { return impl->options.logicalHeight; }
-std::uint32_t Renderer::WindowId() const { return impl->window ? SDL_GetWindowID(impl->window) : 0; }
+bool Renderer::IsHeadless() const {
+    return impl->options.headless;
+}
+bool Renderer::IsAccelerated() const {
+    return impl->accelerated;
+}
+int Renderer::LogicalWidth() const {
+    return impl->options.logicalWidth;
+}
+int Renderer::LogicalHeight() const {
+    return impl->options.logicalHeight;
+}
+std::uint32_t Renderer::WindowId() const {
+    return impl->window ? SDL_GetWindowID(impl->window) : 0;
+}
 
 void Renderer::Clear(Color32 c) {
+    // Targets hold premultiplied colour (see ReadPixels), so their clear colour is premultiplied too.
+    if (InTarget())
+        c = {static_cast<std::uint8_t>((c.r * c.a + 127) / 255),
+             static_cast<std::uint8_t>((c.g * c.a + 127) / 255),
+             static_cast<std::uint8_t>((c.b * c.a + 127) / 255), c.a};
     SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(impl->renderer);
 }
@@ -232,7 +254,8 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, const DrawP
         SDL_RenderCopyF(impl->renderer, gpu, &src, &d);
     } else {
         SDL_FPoint centre{params.pivot.x * dst.w, params.pivot.y * dst.h};
-        SDL_RenderCopyExF(impl->renderer, gpu, &src, &d, params.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(impl->renderer, gpu, &src, &d, params.angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
     }
 }
 
@@ -251,11 +274,14 @@ void Renderer::PopClip() {
     impl->ApplyClip();
 }
 
-std::optional<RectI> Renderer::CurrentClip() const { return impl->Clip(); }
+std::optional<RectI> Renderer::CurrentClip() const {
+    return impl->Clip();
+}
 
 void Renderer::Present() {
     impl->ReleaseDead();
-    if (impl->layers.size() > 1) Log::Warning("Renderer: frame presented while an offscreen target is active");
+    if (impl->layers.size() > 1)
+        Log::Warning("Renderer: frame presented while an offscreen target is active");
     if (!impl->options.headless) SDL_RenderPresent(impl->renderer);
 }
 
@@ -272,6 +298,18 @@ Texture Renderer::ReadPixels() {
     if (rc != 0) {
         Log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
         return out;
+    }
+    if (InTarget()) {
+        // Blending straight-alpha sources onto a target that starts transparent leaves premultiplied
+        // colour behind (the "over" operator). Dividing it out gives the straight-alpha picture that
+        // codecs and DrawTexture expect; opaque pixels are unchanged.
+        for (Color32& p : pixels) {
+            if (p.a == 0 || p.a == 255) continue;
+            auto un = [a = p.a](std::uint8_t v) {
+                return static_cast<std::uint8_t>(std::min(255, (v * 255 + a / 2) / a));
+            };
+            p = {un(p.r), un(p.g), un(p.b), p.a};
+        }
     }
     out.SetPixels(area.w, area.h, std::move(pixels));
     return out;
@@ -327,9 +365,17 @@ bool Renderer::EndTarget(Texture* readBack) {
     return ok;
 }
 
-bool Renderer::InTarget() const { return impl->layers.size() > 1; }
-int Renderer::TargetWidth() const { return impl->Current().width; }
-int Renderer::TargetHeight() const { return impl->Current().height; }
-std::size_t Renderer::GpuTextureCount() const { return impl->cache.size(); }
+bool Renderer::InTarget() const {
+    return impl->layers.size() > 1;
+}
+int Renderer::TargetWidth() const {
+    return impl->Current().width;
+}
+int Renderer::TargetHeight() const {
+    return impl->Current().height;
+}
+std::size_t Renderer::GpuTextureCount() const {
+    return impl->cache.size();
+}
 
 } // namespace engine

@@ -14,7 +14,9 @@ std::uint64_t NextId() {
     return ++counter;
 }
 
-int ClampSize(int v) { return std::max(0, v); }
+int ClampSize(int v) {
+    return std::max(0, v);
+}
 
 } // namespace
 
@@ -75,7 +77,9 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     return *this;
 }
 
-Texture::~Texture() { ReleaseGpu(); }
+Texture::~Texture() {
+    ReleaseGpu();
+}
 
 void Texture::ReleaseGpu() {
     for (auto& weak : gpuOwners)
@@ -112,7 +116,8 @@ bool Texture::SetPixels(std::vector<Color32> colors) {
 
 bool Texture::SetPixels(int newWidth, int newHeight, std::vector<Color32> colors) {
     if (newWidth < 0 || newHeight < 0) return false;
-    if (colors.size() != static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight)) return false;
+    if (colors.size() != static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight))
+        return false;
     width = newWidth;
     height = newHeight;
     pixels = std::move(colors);
