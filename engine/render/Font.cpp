@@ -273,6 +273,7 @@ std::vector<std::string> Font::Wrap(std::string_view text, int maxWidth) const {
             // The word alone may still be too wide: split it between code points.
             while (impl->Width(rest) > maxWidth) {
                 std::size_t cut = impl->FittingPrefix(rest, maxWidth);
+                if (cut >= rest.size()) break; // one code point wider than the box: it gets its own line
                 lines.push_back(rest.substr(0, cut));
                 rest.erase(0, cut);
                 broke = true;
