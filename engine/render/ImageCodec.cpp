@@ -109,6 +109,42 @@ std::vector<std::uint8_t> EncodeWith(const Texture& texture, const char* what, S
     return out;
 }
 
+std::uint32_t BigEndian(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | b[at + i];
+    return v;
+}
+
+// Width and height from the PNG or JPEG header, read before decoding so that a hostile header cannot
+// make the decoder allocate gigabytes. Empty when the header does not say.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> HeaderSize(std::span<const std::uint8_t> b) {
+    if (b.size() >= 24 && b[0] == 0x89 && std::memcmp(&b[12], "IHDR", 4) == 0)
+        return std::pair{BigEndian(b, 16, 4), BigEndian(b, 20, 4)};
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t at = 2;
+    while (at + 4 <= b.size()) {
+        if (b[at] != 0xFF) return std::nullopt;
+        std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) { // markers without a length
+            at += 2;
+            continue;
+        }
+        std::size_t length = BigEndian(b, at + 2, 2);
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size()) return std::nullopt;
+            return std::pair{BigEndian(b, at + 7, 2), BigEndian(b, at + 5, 2)};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> ImageCodec::EncodePNG(const Texture& texture) {
@@ -148,6 +184,16 @@ std::optional<Texture> ImageCodec::Decode(std::span<const std::uint8_t> bytes) {
         SDL_RWclose(src);
         Log::Error("ImageCodec: data is neither PNG nor JPEG");
         return std::nullopt;
+    }
+    if (auto size = HeaderSize(bytes)) {
+        auto [w, h] = *size;
+        if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide ||
+            static_cast<std::uint64_t>(w) * h > static_cast<std::uint64_t>(kMaxPixels)) {
+            SDL_RWclose(src);
+            Log::Error("ImageCodec: image of " + std::to_string(w) + "x" + std::to_string(h) +
+                       " is too large");
+            return std::nullopt;
+        }
     }
     SDL_Surface* loaded = IMG_Load_RW(src, 1);
     if (!loaded) {

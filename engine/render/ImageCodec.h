@@ -13,6 +13,10 @@ namespace engine {
 // PNG and JPEG in and out of memory and files (SDL2_image underneath).
 class ImageCodec {
 public:
+    // Pictures beyond these are refused before decoding (memory safety for data from outside).
+    static constexpr std::uint32_t kMaxSide = 16384;
+    static constexpr std::uint32_t kMaxPixels = 64u * 1024u * 1024u;
+
     static std::vector<std::uint8_t> EncodePNG(const Texture& texture);
     // quality 1..100 (clamped). JPEG has no alpha: pixels are written as if over black.
     static std::vector<std::uint8_t> EncodeJPG(const Texture& texture, int quality = 75);

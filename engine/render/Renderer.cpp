@@ -89,8 +89,10 @@ struct Renderer::Impl {
             entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                               texture.Width(), texture.Height());
             if (!entry.texture) {
-                Log::Error(std::string("Renderer: cannot create texture: ") + SDL_GetError());
-                cache.erase(it);
+                // Remembered per version, so a picture too large for the GPU is reported once, not per frame.
+                Log::Error("Renderer: cannot create a " + std::to_string(texture.Width()) + "x" +
+                           std::to_string(texture.Height()) + " texture: " + SDL_GetError());
+                entry.version = texture.Version();
                 return nullptr;
             }
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -299,7 +301,11 @@ Texture Renderer::ReadPixels() {
         Log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
         return out;
     }
-    if (InTarget()) {
+    if (!InTarget()) {
+        // The screen is seen opaque, whatever alpha the frame buffer happens to hold.
+        for (Color32& p : pixels)
+            p.a = 255;
+    } else {
         // Blending straight-alpha sources onto a target that starts transparent leaves premultiplied
         // colour behind (the "over" operator). Dividing it out gives the straight-alpha picture that
         // codecs and DrawTexture expect; opaque pixels are unchanged.
@@ -363,6 +369,14 @@ bool Renderer::EndTarget(Texture* readBack) {
     SDL_DestroyTexture(done);
     impl->ApplyClip();
     return ok;
+}
+
+PointF Renderer::WindowToLogical(PointF window) const {
+    if (!impl->window) return window;
+    float x = 0.0f, y = 0.0f;
+    SDL_RenderWindowToLogical(impl->renderer, static_cast<int>(std::lround(window.x)),
+                              static_cast<int>(std::lround(window.y)), &x, &y);
+    return {x, y};
 }
 
 bool Renderer::InTarget() const {

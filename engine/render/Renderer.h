@@ -59,6 +59,11 @@ public:
     // SDL's id of the window (0 when headless), for matching window events.
     std::uint32_t WindowId() const;
 
+    // Window coordinates (SDL_GetMouseState, window-relative positions) to logical coordinates,
+    // undoing the letterbox scaling; identity headless. Mouse events already arrive in logical
+    // coordinates once the renderer exists, because SDL rescales them for the logical size.
+    PointF WindowToLogical(PointF window) const;
+
     // Clears the whole current target, ignoring the clip rectangle.
     void Clear(Color32 color);
     // Alpha-blended fill; with an angle the rectangle turns around its pivot (normalised, as above).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,4 +125,30 @@ TEST(ImageCodec, FilesRoundTripAndMissingFilesFail) {
     EXPECT_FALSE(ImageCodec::LoadFile((dir / "missing.png").string()));
     EXPECT_FALSE(ImageCodec::SavePNG(original, (dir / "no" / "such" / "dir.png").string()));
     std::filesystem::remove_all(dir);
+}
+
+TEST(ImageCodec, HugeDimensionsInTheHeaderAreRefusedBeforeDecoding) {
+    engine::Log::ClearCapture();
+    std::vector<std::uint8_t> png = ImageCodec::EncodePNG(Pattern(4, 4));
+    // IHDR width at offset 16, big-endian: claim 100000 x 100000.
+    for (int at : {16, 20}) {
+        png[at] = 0x00;
+        png[at + 1] = 0x01;
+        png[at + 2] = 0x86;
+        png[at + 3] = 0xA0;
+    }
+    EXPECT_FALSE(ImageCodec::Decode(png));
+    EXPECT_TRUE(engine::Log::Contains("100000x100000 is too large", engine::LogLevel::Error));
+
+    std::vector<std::uint8_t> jpg = ImageCodec::EncodeJPG(Quadrants(16, 16), 75);
+    const std::uint8_t baseline[2] = {0xFF, 0xC0};
+    auto sof = std::search(jpg.begin(), jpg.end(), std::begin(baseline), std::end(baseline));
+    ASSERT_NE(sof, jpg.end());
+    // Frame header: marker, length (2), precision (1), height (2), width (2).
+    *(sof + 5) = 0xFF;
+    *(sof + 6) = 0xFF;
+    *(sof + 7) = 0xFF;
+    *(sof + 8) = 0xFF;
+    EXPECT_FALSE(ImageCodec::Decode(jpg));
+    EXPECT_TRUE(engine::Log::Contains("65535x65535 is too large", engine::LogLevel::Error));
 }

@@ -44,6 +44,10 @@ TEST_F(HeadlessRenderer, FrameIsTheLogicalSize) {
     EXPECT_EQ(frame.Height(), 800);
     EXPECT_EQ(frame.GetPixel(0, 0), kBlue);
     EXPECT_EQ(frame.GetPixel(1279, 799), kBlue);
+    // What the screen shows is opaque, whatever alpha the frame buffer holds.
+    renderer->Clear(Color32{10, 20, 30, 0});
+    EXPECT_EQ(renderer->ReadPixels().GetPixel(5, 5).a, 255);
+    EXPECT_EQ(renderer->WindowToLogical({12, 34}), (PointF{12, 34}));
 }
 
 TEST_F(HeadlessRenderer, FillRectCoversExactlyItsPixelsAndBlends) {
@@ -251,5 +255,8 @@ TEST(Renderer, WindowedModeWorksOnTheDummyDriver) {
     EXPECT_EQ(frame.Height(), 400);
     EXPECT_EQ(frame.GetPixel(100, 100), kRed);
     EXPECT_EQ(frame.GetPixel(400, 300), kBlue);
+    PointF logical = renderer->WindowToLogical({320, 200});
+    EXPECT_NEAR(logical.x, 640, 1);
+    EXPECT_NEAR(logical.y, 400, 1);
     renderer->Present();
 }
