@@ -20,6 +20,7 @@ struct GpuEntry {
     std::uint64_t version = 0;
     int width = 0;
     int height = 0;
+    bool opaque = false; // every texel has full alpha: drawn without blending when untinted in alpha
 };
 
 // One drawing surface: the screen (target null) or an offscreen target, each with its own clips.
@@ -47,6 +48,7 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, GpuEntry> cache;
     std::vector<Layer> layers;
     Texture white{1, 1, Color32::White()};
+    std::vector<Uint32> scratch; // upload buffer in the renderer's texel format
 
     ~Impl() {
         for (auto& [id, entry] : cache)
@@ -71,10 +73,13 @@ struct Renderer::Impl {
         }
     }
 
-    SDL_Texture* Upload(const Texture& texture) {
+    // GPU copies are ARGB8888, the frame's own format: the software renderer then blits without
+    // converting per pixel, and every accelerated backend takes it natively.
+    const GpuEntry* Upload(const Texture& texture) {
         if (texture.Empty()) return nullptr;
         auto it = cache.find(texture.Id());
-        if (it != cache.end() && it->second.version == texture.Version()) return it->second.texture;
+        if (it != cache.end() && it->second.version == texture.Version())
+            return it->second.texture ? &it->second : nullptr;
         ReleaseDead();
         if (it == cache.end()) {
             it = cache.emplace(texture.Id(), GpuEntry{}).first;
@@ -86,7 +91,7 @@ struct Renderer::Impl {
             entry.texture = nullptr;
         }
         if (!entry.texture) {
-            entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+            entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                               texture.Width(), texture.Height());
             if (!entry.texture) {
                 // Remembered per version, so a picture too large for the GPU is reported once, not per frame.
@@ -99,9 +104,15 @@ struct Renderer::Impl {
             entry.width = texture.Width();
             entry.height = texture.Height();
         }
-        SDL_UpdateTexture(entry.texture, nullptr, texture.Bytes(), texture.Width() * 4);
+        const int w = texture.Width(), h = texture.Height();
+        scratch.resize(static_cast<std::size_t>(w) * h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, texture.Bytes(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          scratch.data(), w * 4);
+        SDL_UpdateTexture(entry.texture, nullptr, scratch.data(), w * 4);
+        entry.opaque = std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
+                                   [](const Color32& c) { return c.a == 255; });
         entry.version = texture.Version();
-        return entry.texture;
+        return &entry;
     }
 
     // The effective clip, or nullopt; an empty clip means nothing may be drawn.
@@ -225,7 +236,8 @@ void Renderer::FillRect(const RectF& rect, Color32 color, float angle, PointF pi
         DrawTexture(impl->white, rect, params);
         return;
     }
-    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    // Opaque fills need no blending, and the software renderer fills them many times faster.
+    SDL_SetRenderDrawBlendMode(impl->renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(impl->renderer, color.r, color.g, color.b, color.a);
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(impl->renderer, &r);
@@ -239,8 +251,12 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color32 tin
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, const DrawParams& params) {
     if (dst.w <= 0 || dst.h <= 0 || params.tint.a == 0 || impl->ClippedAway()) return;
-    SDL_Texture* gpu = impl->Upload(texture);
-    if (!gpu) return;
+    const GpuEntry* entry = impl->Upload(texture);
+    if (!entry) return;
+    SDL_Texture* gpu = entry->texture;
+    // An opaque, upright copy can skip blending; a turned one has transparent corners to blend.
+    bool copy = entry->opaque && params.tint.a == 255 && params.angle == 0.0f;
+    SDL_SetTextureBlendMode(gpu, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(gpu, params.tint.r, params.tint.g, params.tint.b);
     SDL_SetTextureAlphaMod(gpu, params.tint.a);
     SDL_SetTextureScaleMode(gpu, params.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

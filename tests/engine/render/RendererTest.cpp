@@ -89,7 +89,7 @@ TEST_F(HeadlessRenderer, TextureIsDrawnScaledTintedAndFromASourceRect) {
 }
 
 TEST_F(HeadlessRenderer, RotationTurnsAroundThePivot) {
-    renderer->Clear(Color32::Black());
+    renderer->Clear(kBlue);
     // A 40x4 bar turned 90 degrees about its centre stands upright through (120,102).
     renderer->FillRect({100, 100, 40, 4}, kRed, 90.0f);
     // The same bar pivoted on its left end swings down from (100,102).
@@ -97,9 +97,12 @@ TEST_F(HeadlessRenderer, RotationTurnsAroundThePivot) {
     Texture frame = renderer->ReadPixels();
     EXPECT_EQ(frame.GetPixel(121, 85), kRed);
     EXPECT_EQ(frame.GetPixel(121, 118), kRed);
-    EXPECT_EQ(frame.GetPixel(135, 102), Color32::Black());
+    // Beside the turned bar the background stays: the corners of the turned quad are transparent.
+    EXPECT_EQ(frame.GetPixel(135, 102), kBlue);
+    EXPECT_EQ(frame.GetPixel(105, 101), kBlue);
     EXPECT_EQ(frame.GetPixel(301, 130), kRed);
-    EXPECT_EQ(frame.GetPixel(301, 90), Color32::Black());
+    EXPECT_EQ(frame.GetPixel(301, 90), kBlue);
+    EXPECT_EQ(frame.GetPixel(330, 102), kBlue);
 }
 
 TEST_F(HeadlessRenderer, ClipRectanglesNestByIntersection) {
