@@ -307,16 +307,21 @@ Texture Renderer::ReadPixels() {
     RectI area = impl->ReadArea();
     Texture out;
     if (area.Empty()) return out;
-    std::vector<Color32> pixels(static_cast<std::size_t>(area.w) * area.h);
-    SDL_Rect r = ToSdl(area);
-    // Read-back must see every pixel of the target, whatever is clipped for drawing.
-    SDL_RenderSetClipRect(impl->renderer, nullptr);
-    int rc = SDL_RenderReadPixels(impl->renderer, &r, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4);
-    impl->ApplyClip();
-    if (rc != 0) {
+    // Without a rectangle SDL reads exactly the viewport: the letterboxed frame in a window (a
+    // rectangle would be taken in window pixels, bars included). The viewport's size comes from float
+    // scaling, so the buffer has slack and the picture is cropped to the size computed here.
+    const int slack = 2;
+    const int stride = area.w + slack;
+    std::vector<Color32> buffer(static_cast<std::size_t>(stride) * (area.h + slack));
+    if (SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, buffer.data(), stride * 4) !=
+        0) {
         Log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
         return out;
     }
+    std::vector<Color32> pixels(static_cast<std::size_t>(area.w) * area.h);
+    for (int y = 0; y < area.h; ++y)
+        std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(y) * stride, area.w,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * area.w);
     if (!InTarget()) {
         // The screen is seen opaque, whatever alpha the frame buffer happens to hold.
         for (Color32& p : pixels)

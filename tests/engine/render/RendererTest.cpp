@@ -263,3 +263,23 @@ TEST(Renderer, WindowedModeWorksOnTheDummyDriver) {
     EXPECT_NEAR(logical.y, 400, 1);
     renderer->Present();
 }
+
+TEST(Renderer, LetterboxedWindowReadsBackTheFrameOnly) {
+    RendererOptions options;
+    options.windowWidth = 700; // wider than 16:10: bars of 30 pixels left and right
+    options.windowHeight = 400;
+    auto renderer = Renderer::Create(options);
+    ASSERT_TRUE(renderer);
+    renderer->Clear(kBlue);
+    renderer->FillRect({0, 0, 1280, 800}, kRed);
+    renderer->FillRect({1260, 0, 20, 800}, Color32{0, 255, 0, 255});
+    Texture frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), 640);
+    ASSERT_EQ(frame.Height(), 400);
+    EXPECT_EQ(frame.GetPixel(0, 200), kRed);
+    EXPECT_EQ(frame.GetPixel(600, 200), kRed);
+    EXPECT_EQ(frame.GetPixel(639, 200), (Color32{0, 255, 0, 255}));
+    PointF left = renderer->WindowToLogical({30, 200});
+    EXPECT_NEAR(left.x, 0, 1);
+    EXPECT_NEAR(left.y, 400, 1);
+}
