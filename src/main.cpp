@@ -7,6 +7,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -62,8 +65,7 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--run-for" ||
                    a == "--log-file") {
-            if (!(v = value(i, a.c_str())))
-                return std::nullopt;
+            if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--data-dir")
                 o.dataDir = v;
             else if (a == "--content")
@@ -98,8 +100,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!options)
-        return 2;
+    if (!options) return 2;
 
     if (!options->logFile.empty() && !engine::Log::SetFile(options->logFile)) {
         std::fprintf(stderr, "tovra: cannot write the log file %s\n", options->logFile.c_str());
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
     }
     engine::AppData::SetPath(options->dataDir.empty() ? engine::AppData::DefaultPath() : options->dataDir);
     engine::Config::Load();
-    if (!options->content.empty())
-        engine::Content::SetRoot(options->content);
+    if (!options->content.empty()) engine::Content::SetRoot(options->content);
     if (!engine::Files::Exists(engine::Content::PathOf("scenes/build.json"))) {
-        std::fprintf(stderr, "tovra: no content in %s (scenes/build.json is missing)\n", engine::Content::Root().c_str());
+        std::fprintf(stderr, "tovra: no content in %s (scenes/build.json is missing)\n",
+                     engine::Content::Root().c_str());
         return 2;
     }
 
@@ -119,9 +120,33 @@ int main(int argc, char** argv) {
     http.stallSeconds = engine::Config::GetDouble("httpStallSeconds", 30);
     engine::HttpClient::Instance().SetOptions(http);
 
+    engine::RendererOptions view;
+    view.headless = options->headless;
+    std::string error;
+    auto renderer = engine::Renderer::Create(view, &error);
+    if (!renderer && !options->headless) {
+        engine::Log::Warning("No window (" + error + "); running headless.");
+        view.headless = true;
+        options->headless = true;
+        renderer = engine::Renderer::Create(view, &error);
+    }
+    if (!renderer) {
+        std::fprintf(stderr, "tovra: cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+
     engine::World world;
     // Requests move before routines run, so an answer is seen in the frame it arrives.
-    world.AddHook(engine::World::Phase::Input, [] { engine::HttpClient::Instance().Pump(); });
+    world.AddHook(engine::World::Phase::Input, [&] {
+        engine::HttpClient::Instance().Pump();
+        SDL_Event e;
+        while (!options->headless && SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) world.Quit();
+    });
+    world.AddHook(engine::World::Phase::Render, [&] {
+        renderer->Clear(engine::Color32{16, 24, 32, 255});
+        renderer->Present();
+    });
 
     std::string first = options->scene;
     if (first.empty()) {
@@ -132,14 +157,12 @@ int main(int argc, char** argv) {
         }
         first = list.front();
     }
-    if (!engine::SceneManager::LoadSceneNow(first))
-        return 1;
+    if (!engine::SceneManager::LoadSceneNow(first)) return 1;
 
     const double step = 1.0 / 60.0;
     auto last = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {
-        if (options->runFor && world.clock().unscaledTime >= *options->runFor - 1e-9)
-            break;
+        if (options->runFor && world.clock().unscaledTime >= *options->runFor - 1e-9) break;
         double dt = step;
         if (!options->headless) {
             auto now = std::chrono::steady_clock::now();
