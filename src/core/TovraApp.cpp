@@ -1,8 +1,10 @@
 #include "core/TovraApp.h"
 
 #include "core/TovraDebug.h"
+#include "engine/core/Base64.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/ImageCodec.h"
 
 namespace Tovra::Framework::Managers {
 
@@ -35,6 +37,20 @@ void TovraApp::Initialize(bool isInternetAvailable) {
 
 void TovraApp::Init() {
     engine::DontDestroyOnLoad(gameObject());
+}
+
+std::string TovraApp::Texture2DToString(const engine::Texture& texture) {
+    auto png = engine::ImageCodec::EncodePNG(texture);
+    return engine::Base64::Encode(std::span<const std::uint8_t>(png.data(), png.size()));
+}
+
+std::shared_ptr<engine::Texture> TovraApp::Texture2DFromString(const std::string& base64EncodedData) {
+    auto texture = std::make_shared<engine::Texture>(2, 2);
+    auto bytes = engine::Base64::Decode(base64EncodedData);
+    if (!bytes ||
+        !engine::ImageCodec::LoadImage(*texture, std::span<const std::uint8_t>(bytes->data(), bytes->size())))
+        engine::Log::Warning("Texture2DFromString: the text is not a picture.");
+    return texture;
 }
 
 void TovraApp::Start() {

@@ -3,6 +3,7 @@
 #include "core/MonoSingleton.h"
 #include "core/TovraSettings.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Texture.h"
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     void InternetConnectionFailedDelegate();
 
     void Init() override;
+
+    // Pictures as text: PNG bytes in standard Base64, and back (the texture takes the image's size).
+    static std::string Texture2DToString(const engine::Texture& texture);
+    static std::shared_ptr<engine::Texture> Texture2DFromString(const std::string& base64EncodedData);
 
     // What the start-up hands on to subsystems that build on this one (language switch, user-data
     // defaults, the connectivity check, the synchronisation pass, the e-mail queue). Each is set by

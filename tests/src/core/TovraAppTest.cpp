@@ -117,3 +117,16 @@ TEST(TovraSettings, FormatAsMoney) {
     EXPECT_EQ(other.FormatAsMoney("abc"), "abc");
     TovraSettings::cultureBuilt = false;
 }
+
+TEST(TovraAppPictures, TextureRoundTripsThroughBase64Png) {
+    engine::Texture t(3, 2, engine::Color32{10, 200, 30, 255});
+    t.SetPixel(1, 1, engine::Color32{1, 2, 3, 128});
+    std::string text = TovraApp::Texture2DToString(t);
+    ASSERT_EQ(text.rfind("iVBOR", 0), 0u); // PNG signature in Base64
+    auto back = TovraApp::Texture2DFromString(text);
+    ASSERT_EQ(back->Width(), 3);
+    ASSERT_EQ(back->Height(), 2);
+    EXPECT_EQ(back->GetPixels(), t.GetPixels());
+    // Text that is no picture leaves the 2 x 2 texture.
+    EXPECT_EQ(TovraApp::Texture2DFromString("not base64!")->Width(), 2);
+}
