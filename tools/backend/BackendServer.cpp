@@ -110,7 +110,8 @@ void BackendServer::Route() {
 
     // Answers the refusal and returns false when the request lacks the right app token.
     auto admitted = [this](const httplib::Request& req, httplib::Response& res, Endpoint endpoint) {
-        if (!req.has_header(TokenHeader)) {
+        // An empty header counts as none.
+        if (req.get_header_value(TokenHeader).empty()) {
             res.status = 401;
             res.set_content(FailureAnswer(endpoint, Code::AccessDeniedNoToken, "Access denied: no app token"),
                             kJson);
