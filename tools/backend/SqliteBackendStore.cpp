@@ -164,8 +164,8 @@ void SqliteBackendStore::Exec(const char* sql) {
     }
 }
 
-std::vector<StoredUser> SqliteBackendStore::SelectUsers(const char* where, const std::string& value) {
-    Statement s(db, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + where + " = ?1");
+std::vector<StoredUser> SqliteBackendStore::SelectUsers(const char* column, const std::string& value) {
+    Statement s(db, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + column + " = ?1");
     s.Bind(1, value);
     std::vector<StoredUser> users;
     while (s.Step()) {
@@ -260,35 +260,40 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
     }
     transaction.Commit();
 
-    for (LessonRecord& stored : LessonsOfUser(lesson.userId))
-        if (stored.lessonPlayedId == lessonPlayedId) return std::move(stored);
-    throw StoreError("lesson session vanished");
+    auto stored = SelectLessons("lesson_played_id", lessonPlayedId);
+    if (stored.empty()) throw StoreError("lesson session vanished");
+    return std::move(stored.front());
 }
 
 std::vector<LessonRecord> SqliteBackendStore::LessonsOfUser(std::int64_t userId) {
+    return SelectLessons("user_id", userId);
+}
+
+std::vector<LessonRecord> SqliteBackendStore::SelectLessons(const char* column, std::int64_t value) {
     std::vector<LessonRecord> lessons;
-    Statement s(db,
-                "SELECT lesson_played_id, lesson_id, game_data, begin_date, end_date, play_time, version, "
-                "processed_at FROM lessons WHERE user_id = ?1 ORDER BY lesson_played_id");
-    s.Bind(1, userId);
+    Statement s(
+        db, std::string("SELECT l.lesson_played_id, l.user_id, l.lesson_id, l.game_data, l.begin_date, ") +
+                "l.end_date, l.play_time, l.version, l.processed_at FROM lessons l WHERE l." + column +
+                " = ?1 ORDER BY l.lesson_played_id");
+    s.Bind(1, value);
     while (s.Step()) {
         LessonRecord l;
-        l.userId = userId;
         l.lessonPlayedId = s.Int(0);
-        l.lessonId = static_cast<int>(s.Int(1));
-        l.gameData = s.Text(2);
-        l.beginDate = s.Text(3);
-        l.endDate = s.Text(4);
-        l.playTime = static_cast<int>(s.Int(5));
-        l.version = s.Text(6);
-        l.processedAt = s.Text(7);
+        l.userId = s.Int(1);
+        l.lessonId = static_cast<int>(s.Int(2));
+        l.gameData = s.Text(3);
+        l.beginDate = s.Text(4);
+        l.endDate = s.Text(5);
+        l.playTime = static_cast<int>(s.Int(6));
+        l.version = s.Text(7);
+        l.processedAt = s.Text(8);
         lessons.push_back(std::move(l));
     }
-    Statement t(db, "SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, t.extra_info, "
-                    "t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t "
-                    "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l.user_id = ?1 "
-                    "ORDER BY t.lesson_topic_played_id");
-    t.Bind(1, userId);
+    Statement t(db, std::string("SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, ") +
+                        "t.extra_info, t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t " +
+                        "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." + column +
+                        " = ?1 ORDER BY t.lesson_topic_played_id");
+    t.Bind(1, value);
     while (t.Step()) {
         TopicRecord topic;
         topic.lessonPlayedId = t.Int(0);

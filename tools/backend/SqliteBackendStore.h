@@ -26,7 +26,9 @@ public:
 
 private:
     void Exec(const char* sql);
-    std::vector<StoredUser> SelectUsers(const char* where, const std::string& value);
+    // column is one of the code's own column names, never outside input.
+    std::vector<StoredUser> SelectUsers(const char* column, const std::string& value);
+    std::vector<LessonRecord> SelectLessons(const char* column, std::int64_t value);
 
     sqlite3* db = nullptr;
 };
