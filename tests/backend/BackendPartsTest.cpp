@@ -128,6 +128,10 @@ TEST(BackendRecords, ReadsContainersLeniently) {
     EXPECT_EQ(lesson->userId, 7);
     ASSERT_EQ(lesson->topicPlayed.size(), 1u);
     EXPECT_EQ(lesson->topicPlayed[0].lessonTopicId, 4);
+    // Deep nesting in an ignored field, closed and unclosed, must not exhaust the stack.
+    const std::string deep(200000, '[');
+    EXPECT_TRUE(ParseUserContainer(R"({"user_json":{"x":)" + deep + std::string(200000, ']') + "}}"));
+    EXPECT_FALSE(ParseUserContainer(R"({"user_json":{"x":)" + deep));
     EXPECT_FALSE(ParseLessonContainer(R"({"lessons_played":{"lesson_id":4294967296}})"));
     EXPECT_FALSE(ParseLessonContainer(R"({"lessons_played":{"lesson_id":1.5}})"));
 }

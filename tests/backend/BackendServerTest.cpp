@@ -309,6 +309,7 @@ TEST_F(BackendServerTest, UpdateCreatesOrChangesTheUserOnlyWithItsPassword) {
     const Json& second = updated.body["user_json"];
     EXPECT_EQ(second["user_id"], first["user_id"]);
     EXPECT_EQ(second["first_name"], "Ana María");
+    EXPECT_EQ(second["password"], "clave"); // the app writes this record back into the user's file
     EXPECT_EQ(second["register_at"], first["register_at"]);
     EXPECT_NE(second["modified_at"], first["modified_at"]);
     EXPECT_EQ(second["lessons_played"], Json::array());
