@@ -1,5 +1,6 @@
 #include "BackendServer.h"
 
+#include <cctype>
 #include <chrono>
 
 #include <httplib.h>
@@ -110,14 +111,15 @@ void BackendServer::Route() {
 
     // Answers the refusal and returns false when the request lacks the right app token.
     auto admitted = [this](const httplib::Request& req, httplib::Response& res, Endpoint endpoint) {
+        const std::string token = req.get_header_value(TokenHeader);
         // An empty header counts as none.
-        if (req.get_header_value(TokenHeader).empty()) {
+        if (token.empty()) {
             res.status = 401;
             res.set_content(FailureAnswer(endpoint, Code::AccessDeniedNoToken, "Access denied: no app token"),
                             kJson);
             return false;
         }
-        if (!SecretsEqual(req.get_header_value(TokenHeader), appToken)) {
+        if (!SecretsEqual(token, appToken)) {
             res.status = 403;
             res.set_content(
                 FailureAnswer(endpoint, Code::AccessDeniedWrongToken, "Access denied: wrong app token"),
