@@ -1,0 +1,18 @@
+#include "engine/ui/Mask.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+TOVRA_REGISTER_TYPE(Mask, "engine.ui.Mask");
+
+void Mask::Register(TypeBuilder<Mask>& t) {
+    t.Base<Component>();
+    t.Setting("showMaskGraphic", &Mask::showMaskGraphic);
+}
+
+void Mask::Awake() {
+    gameObject()->EnsureRectTransform();
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Font;
+
+// A UTF-8 label in a TrueType font, aligned in its rectangle, wrapped to its width or not, truncated
+// to its height or not. `font` is a path relative to the content folder.
+class Text : public Graphic, public ILayoutElement {
+public:
+    enum class Anchor {
+        UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter,
+        LowerRight
+    };
+    enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
+    enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
+
+    std::string text;
+    std::string font = "fonts/DejaVuSans.ttf";
+    int fontSize = 14;
+    Anchor alignment = Anchor::UpperLeft;
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+
+    // Width of the text on one line (lines only break at "\n"), canvas units.
+    float preferredWidth() const override;
+    // Height of the text wrapped to the width (or unwrapped, when it overflows).
+    float preferredHeight(float width) const override;
+
+    void Draw(UiDraw& draw, Color color) override;
+    static void Register(TypeBuilder<Text>& t);
+
+private:
+    std::shared_ptr<Font> FontAt(int pixelSize) const;
+    mutable std::shared_ptr<Font> cached_;
+};
+
+} // namespace engine
