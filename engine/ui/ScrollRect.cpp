@@ -131,7 +131,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&, bool&) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content) return;
-    pointerStart_ = UiLayout::ScreenToLocal(View(), e.position);
+    // From the press, so the content stays under the finger rather than jumping by the threshold.
+    pointerStart_ = UiLayout::ScreenToLocal(View(), e.pressPosition);
     contentStart_ = content->EnsureRectTransform().anchoredPosition;
     dragging_ = true;
 }
