@@ -90,5 +90,9 @@ std::string CanvasJson(const std::string& children, const std::string& name = "C
 // A UI object: rect fields as JSON, components as JSON, children as JSON.
 std::string ObjectJson(const std::string& name, const std::string& rect, const std::string& components = "",
                        const std::string& children = "", const std::string& id = "");
+// Components or children joined with commas.
+inline std::string With(const std::string& a, const std::string& b) {
+    return a + "," + b;
+}
 // Rect of a w x h element of the canvas centred on the canvas point (x, y), y down.
 std::string At(float x, float y, float w, float h);
