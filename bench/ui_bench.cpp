@@ -59,7 +59,8 @@ struct LessonScreen {
             img->sprite = sprite;
         }
         for (int i = 0; i < 30; ++i) {
-            auto* t = Element(canvas, "Text" + std::to_string(i), {640, 30.0f + i * 25}, {300, 24})->AddComponent<Text>();
+            auto* t = Element(canvas, "Text" + std::to_string(i), {640, 30.0f + i * 25}, {300, 24})
+                          ->AddComponent<Text>();
             t->text = "Etiqueta número " + std::to_string(i) + " con ñ";
             t->fontSize = 18;
         }

@@ -30,7 +30,8 @@ void PersistentCall::Invoke() const {
     bool answered = false;
     for (auto& r : comps)
         if (Component* c = r.get()) answered = CallMessage(c, method, arg) || answered;
-    if (!answered) Log::Error("Click action: no component of '" + obj->Path() + "' has a method " + method + ".");
+    if (!answered)
+        Log::Error("Click action: no component of '" + obj->Path() + "' has a method " + method + ".");
 }
 
 int ActionList::AddListener(std::function<void()> fn) {

@@ -7,7 +7,13 @@ namespace engine {
 // Keeps its element at a width / height ratio (a video picture, a photo), in the layout phase.
 class AspectRatioFitter : public Component {
 public:
-    enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
+    enum class AspectMode {
+        None = 0,
+        WidthControlsHeight = 1,
+        HeightControlsWidth = 2,
+        FitInParent = 3,
+        EnvelopeParent = 4
+    };
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1;
 

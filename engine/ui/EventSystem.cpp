@@ -65,7 +65,8 @@ SceneObject* Raycast(Vector2 p) {
         UiTree::Walk(*it, [&](const UiNodeState& s) {
             if (!s.blocksRaycasts) return true; // nothing under a non-blocking group takes hits
             for (auto& c : s.object->components())
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->enabled() && g->raycastTarget)
+                if (auto* g = dynamic_cast<Graphic*>(c.get());
+                    g && g->IsAlive() && g->enabled() && g->raycastTarget)
                     list.push_back({g, s.clip});
             return true;
         });
@@ -144,10 +145,12 @@ void Press(PointerState& st, SceneObject* hit, double now) {
 
 void Release(PointerState& st, SceneObject* hit) {
     auto& e = st.data;
-    if (auto* p = e.pointerPress.get()) EventSystem::Execute<IPointerUpHandler>(p, e, &IPointerUpHandler::OnPointerUp);
+    if (auto* p = e.pointerPress.get())
+        EventSystem::Execute<IPointerUpHandler>(p, e, &IPointerUpHandler::OnPointerUp);
     SceneObject* clickHandler = EventSystem::GetEventHandler<IPointerClickHandler>(hit);
     if (e.pointerPress && e.pointerPress.get() == clickHandler && st.eligibleForClick) {
-        EventSystem::Execute<IPointerClickHandler>(e.pointerPress.get(), e, &IPointerClickHandler::OnPointerClick);
+        EventSystem::Execute<IPointerClickHandler>(e.pointerPress.get(), e,
+                                                   &IPointerClickHandler::OnPointerClick);
     } else if (e.pointerDrag && e.dragging) {
         // The drop comes before the end of the drag: the target sees the item still being dragged.
         EventSystem::ExecuteHierarchy<IDropHandler>(hit, e, &IDropHandler::OnDrop);

@@ -58,7 +58,8 @@ public:
     static bool Execute(SceneObject* obj, PointerEventData& e, void (I::*method)(PointerEventData&));
     // Up the hierarchy to the first object that handles it; returns that object.
     template <class I>
-    static SceneObject* ExecuteHierarchy(SceneObject* obj, PointerEventData& e, void (I::*method)(PointerEventData&));
+    static SceneObject* ExecuteHierarchy(SceneObject* obj, PointerEventData& e,
+                                         void (I::*method)(PointerEventData&));
     template <class I>
     static SceneObject* GetEventHandler(SceneObject* obj);
     template <class I>

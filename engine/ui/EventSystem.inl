@@ -38,7 +38,8 @@ bool EventSystem::Execute(SceneObject* obj, PointerEventData& e, void (I::*metho
         try {
             (dynamic_cast<I*>(c)->*method)(e);
         } catch (const std::exception& ex) {
-            Log::Error("Pointer event handler of " + c->TypeName() + " on '" + obj->name + "' failed: " + ex.what());
+            Log::Error("Pointer event handler of " + c->TypeName() + " on '" + obj->name +
+                       "' failed: " + ex.what());
         }
     }
     return any;

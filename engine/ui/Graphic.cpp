@@ -98,8 +98,8 @@ void UiDraw::Fill(const SceneObject* obj, const Rect& local, Color color) {
     renderer_.FillRect(q.rect, ToColor32(color), q.angle);
 }
 
-void UiDraw::Picture(const SceneObject* obj, const Texture& texture, const Rect& local, std::optional<Rect> source,
-                     Color tint) {
+void UiDraw::Picture(const SceneObject* obj, const Texture& texture, const Rect& local,
+                     std::optional<Rect> source, Color tint) {
     if (tint.a <= 0 || local.width <= 0 || local.height <= 0 || texture.Empty()) return;
     Quad q = MapQuad(obj, local, scale_);
     DrawParams p;

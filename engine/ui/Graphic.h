@@ -18,8 +18,8 @@ public:
 
     void Fill(const SceneObject* obj, const Rect& local, Color color);
     // source: part of the texture in its pixels (top-left origin); the whole texture when empty.
-    void Picture(const SceneObject* obj, const Texture& texture, const Rect& local, std::optional<Rect> source,
-                 Color tint);
+    void Picture(const SceneObject* obj, const Texture& texture, const Rect& local,
+                 std::optional<Rect> source, Color tint);
     void PushClip(const Rect& canvasRect);
     void PopClip();
     Renderer& renderer() { return renderer_; }

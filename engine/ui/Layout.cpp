@@ -22,7 +22,8 @@ Vector2 RectSize(const RectTransform& rt, Vector2 parentSize) {
 // Where the anchors put the pivot (before the anchored position), in the parent's space relative to
 // its pivot, y up.
 Vector2 AnchorReference(const RectTransform& rt, Vector2 parentSize, Vector2 parentPivot) {
-    Vector2 a{Lerp(rt.anchorMin.x, rt.anchorMax.x, rt.pivot.x), Lerp(rt.anchorMin.y, rt.anchorMax.y, rt.pivot.y)};
+    Vector2 a{Lerp(rt.anchorMin.x, rt.anchorMax.x, rt.pivot.x),
+              Lerp(rt.anchorMin.y, rt.anchorMax.y, rt.pivot.y)};
     return {(a.x - parentPivot.x) * parentSize.x, (a.y - parentPivot.y) * parentSize.y};
 }
 
@@ -50,12 +51,14 @@ void ApplyFitters(SceneObject* obj, RectTransform& rt, Vector2 parentSize) {
     if (auto* f = obj->GetComponent<ContentSizeFitter>(); f && f->enabled()) {
         using M = ContentSizeFitter::FitMode;
         if (f->horizontalFit != M::Unconstrained) {
-            float w = f->horizontalFit == M::MinSize ? UiLayout::MinWidth(obj) : UiLayout::PreferredWidth(obj);
+            float w =
+                f->horizontalFit == M::MinSize ? UiLayout::MinWidth(obj) : UiLayout::PreferredWidth(obj);
             rt.sizeDelta.x = w - (rt.anchorMax.x - rt.anchorMin.x) * parentSize.x;
         }
         if (f->verticalFit != M::Unconstrained) {
             float width = RectSize(rt, parentSize).x;
-            float h = f->verticalFit == M::MinSize ? UiLayout::MinHeight(obj) : UiLayout::PreferredHeight(obj, width);
+            float h = f->verticalFit == M::MinSize ? UiLayout::MinHeight(obj)
+                                                   : UiLayout::PreferredHeight(obj, width);
             rt.sizeDelta.y = h - (rt.anchorMax.y - rt.anchorMin.y) * parentSize.y;
         }
     }
@@ -221,21 +224,25 @@ bool UiLayout::Contains(const SceneObject* obj, Vector2 canvasPoint) {
 }
 
 float UiLayout::PreferredWidth(const SceneObject* obj) {
-    float v = ChooseSize(obj, [](const ILayoutElement& e, float) { return e.preferredWidth(); }, 0);
+    float v = ChooseSize(
+        obj, [](const ILayoutElement& e, float) { return e.preferredWidth(); }, 0);
     return std::max({v, MinWidth(obj), 0.0f});
 }
 
 float UiLayout::PreferredHeight(const SceneObject* obj, float width) {
-    float v = ChooseSize(obj, [](const ILayoutElement& e, float w) { return e.preferredHeight(w); }, width);
+    float v = ChooseSize(
+        obj, [](const ILayoutElement& e, float w) { return e.preferredHeight(w); }, width);
     return std::max({v, MinHeight(obj), 0.0f});
 }
 
 float UiLayout::MinWidth(const SceneObject* obj) {
-    return std::max(0.0f, ChooseSize(obj, [](const ILayoutElement& e, float) { return e.minWidth(); }, 0));
+    return std::max(0.0f, ChooseSize(
+                              obj, [](const ILayoutElement& e, float) { return e.minWidth(); }, 0));
 }
 
 float UiLayout::MinHeight(const SceneObject* obj) {
-    return std::max(0.0f, ChooseSize(obj, [](const ILayoutElement& e, float) { return e.minHeight(); }, 0));
+    return std::max(0.0f, ChooseSize(
+                              obj, [](const ILayoutElement& e, float) { return e.minHeight(); }, 0));
 }
 
 SceneObject* UiLayout::RootCanvasOf(const SceneObject* obj) {

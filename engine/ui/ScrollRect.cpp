@@ -211,7 +211,8 @@ Vector2 ScrollRect::normalizedPosition() const {
         if (room <= 0.001f) return vmin > cmin ? 1.0f : 0.0f;
         return (vmin - cmin) / room;
     };
-    return {axis(view.min.x, c.min.x, c.size().x, view.size().x), axis(view.min.y, c.min.y, c.size().y, view.size().y)};
+    return {axis(view.min.x, c.min.x, c.size().x, view.size().x),
+            axis(view.min.y, c.min.y, c.size().y, view.size().y)};
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 n) {

@@ -62,7 +62,8 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = false;
-    if (auto* g = targetGraphic.get(); g && transition == Transition::ColorTint) g->CrossFadeColor(Color::White(), 0);
+    if (auto* g = targetGraphic.get(); g && transition == Transition::ColorTint)
+        g->CrossFadeColor(Color::White(), 0);
 }
 
 // Interactable flags and canvas groups change from code at any time; the tint follows them.

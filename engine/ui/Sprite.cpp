@@ -47,8 +47,8 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture) {
 void Sprite::Loaded() {
     if (image.empty()) return;
     // Read directly: this runs while the resource cache is loading this very sprite.
-    auto picture = image.find("..") == std::string::npos ? ImageCodec::LoadFile(Content::PathOf(image))
-                                                         : std::nullopt;
+    auto picture =
+        image.find("..") == std::string::npos ? ImageCodec::LoadFile(Content::PathOf(image)) : std::nullopt;
     if (!picture) {
         Log::Error("Sprite: picture '" + image + "' not found");
         return;

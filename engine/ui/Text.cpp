@@ -26,7 +26,9 @@ std::shared_ptr<Font> Text::FontAt(int pixelSize) const {
     if (path.find("..") != std::string::npos) return nullptr; // content paths only
     std::string full = Content::PathOf(path);
     if (cached_ && cached_->PointSize() == pixelSize && cached_->Path() == full) return cached_;
+    if (failed_ == full) return nullptr;
     cached_ = Font::Load(full, pixelSize);
+    if (!cached_) failed_ = full;
     return cached_;
 }
 
@@ -51,7 +53,8 @@ void Text::Draw(UiDraw& draw, Color c) {
     Rect local = UiLayout::LocalRect(gameObject());
     int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-    int wrapWidth = horizontalOverflow == HorizontalOverflow::Wrap ? static_cast<int>(std::floor(local.width * s)) : 0;
+    int wrapWidth =
+        horizontalOverflow == HorizontalOverflow::Wrap ? static_cast<int>(std::floor(local.width * s)) : 0;
     if (horizontalOverflow == HorizontalOverflow::Wrap && wrapWidth <= 0) return;
 
     std::string shown = text;
@@ -59,7 +62,8 @@ void Text::Draw(UiDraw& draw, Color c) {
         // Only whole lines that fit in the rectangle are drawn.
         auto lines = f->Wrap(text, wrapWidth);
         float room = local.height * s;
-        int fit = room < f->Height() ? 0 : 1 + static_cast<int>((room - f->Height()) / std::max(1, f->LineSkip()));
+        int fit =
+            room < f->Height() ? 0 : 1 + static_cast<int>((room - f->Height()) / std::max(1, f->LineSkip()));
         if (fit <= 0) return;
         if (static_cast<int>(lines.size()) > fit) {
             shown.clear();

@@ -15,7 +15,14 @@ class Font;
 class Text : public Graphic, public ILayoutElement {
 public:
     enum class Anchor {
-        UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter,
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
         LowerRight
     };
     enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
@@ -39,6 +46,7 @@ public:
 private:
     std::shared_ptr<Font> FontAt(int pixelSize) const;
     mutable std::shared_ptr<Font> cached_;
+    mutable std::string failed_; // a font that would not load, so it is reported once
 };
 
 } // namespace engine

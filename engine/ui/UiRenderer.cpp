@@ -11,7 +11,8 @@
 namespace engine {
 
 void UiRenderer::Draw(Renderer& renderer) {
-    UiSystem::SetScreenSize({static_cast<float>(renderer.LogicalWidth()), static_cast<float>(renderer.LogicalHeight())});
+    UiSystem::SetScreenSize(
+        {static_cast<float>(renderer.LogicalWidth()), static_cast<float>(renderer.LogicalHeight())});
     UiLayout::Run();
     for (Canvas* canvas : UiSystem::Get().RootCanvases()) {
         UiDraw draw(renderer, canvas->scaleFactor());

@@ -111,7 +111,8 @@ std::vector<Canvas*> UiSystem::RootCanvases() {
         roots.emplace_back(c, HierarchyKey(c->gameObject()));
     }
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) {
-        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+        if (a.first->sortingOrder != b.first->sortingOrder)
+            return a.first->sortingOrder < b.first->sortingOrder;
         return a.second < b.second;
     });
     std::vector<Canvas*> out;

@@ -22,8 +22,8 @@ public:
     // What the layout knows about one element.
     struct Node {
         std::weak_ptr<LifeToken> life;
-        Vector2 size;       // laid-out size, canvas units
-        Vector2 lastLocal;  // the local position the layout wrote, to tell when code moved the transform
+        Vector2 size;      // laid-out size, canvas units
+        Vector2 lastLocal; // the local position the layout wrote, to tell when code moved the transform
         bool known = false;
     };
 

@@ -16,7 +16,7 @@ struct UiNodeState {
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
-    std::optional<Rect> clip; // canvas units, y down
+    std::optional<Rect> clip;     // canvas units, y down
     bool hideOwnGraphics = false; // a mask that does not show its graphic
     bool clipStartsHere = false;  // this object's own mask narrowed the clip
 };

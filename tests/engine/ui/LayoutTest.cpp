@@ -18,7 +18,13 @@ struct AnchorCase {
 // The parent is 400x200, centred on the 1280x800 canvas: x 440..840, y 300..500 on screen.
 const AnchorCase kCases[] = {
     {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 375, 100, 50}},
-    {"offset up and right", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {100, 50}, {620, 335, 100, 50}},
+    {"offset up and right",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {30, 40},
+     {100, 50},
+     {620, 335, 100, 50}},
     {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {450, 430, 100, 50}},
     {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {730, 320, 100, 50}},
     {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {450, 320, 380, 160}},
@@ -58,7 +64,8 @@ TEST_F(UiTest, AnchorsPivotsAndStretchPlaceRectangles) {
     ExpectRect(UiScreenRect(Find("Canvas")), {0, 0, 1280, 800}, "canvas");
     ExpectRect(UiScreenRect(Find("Canvas/Parent")), {440, 300, 400, 200}, "parent");
     for (std::size_t i = 0; i < std::size(kCases); ++i)
-        ExpectRect(UiScreenRect(Find("Canvas/Parent/E" + std::to_string(i))), kCases[i].expected, kCases[i].what);
+        ExpectRect(UiScreenRect(Find("Canvas/Parent/E" + std::to_string(i))), kCases[i].expected,
+                   kCases[i].what);
 }
 
 TEST_F(UiTest, ScaleRotationAndParentResizeFollowTheTransformTree) {
@@ -110,10 +117,13 @@ TEST_F(UiTest, FittersSizeToTextAndAspect) {
     std::string text =
         R"({"type": "engine.ui.Text", "settings": {"text": "Hola señor", "fontSize": 20, "horizontalOverflow": 1}},
            {"type": "engine.ui.ContentSizeFitter", "settings": {"horizontalFit": 2, "verticalFit": 2}})";
-    std::string aspect = R"({"type": "engine.ui.AspectRatioFitter", "settings": {"aspectMode": 1, "aspectRatio": 2}})";
-    std::string fit = R"({"type": "engine.ui.AspectRatioFitter", "settings": {"aspectMode": 3, "aspectRatio": 1}})";
+    std::string aspect =
+        R"({"type": "engine.ui.AspectRatioFitter", "settings": {"aspectMode": 1, "aspectRatio": 2}})";
+    std::string fit =
+        R"({"type": "engine.ui.AspectRatioFitter", "settings": {"aspectMode": 3, "aspectRatio": 1}})";
     Load(CanvasJson(ObjectJson("Label", At(640, 100, 10, 10), text) + "," +
-                    ObjectJson("Wide", At(640, 400, 300, 10), aspect) + "," + ObjectJson("Square", At(0, 0, 1, 1), fit)));
+                    ObjectJson("Wide", At(640, 400, 300, 10), aspect) + "," +
+                    ObjectJson("Square", At(0, 0, 1, 1), fit)));
     auto* label = Find("Canvas/Label");
     float preferred = label->GetComponent<Text>()->preferredWidth();
     EXPECT_GT(preferred, 60);

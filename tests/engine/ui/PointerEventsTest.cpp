@@ -34,7 +34,10 @@ public:
 TOVRA_REGISTER_TYPE(HitCounter, "Tests.HitCounter");
 
 // Only presses, so a drag over it belongs to the scroll view behind.
-class PressRecorder : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PressRecorder : public Component,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerClickHandler {
 public:
     void OnPointerDown(PointerEventData&) override { EventRecorder::Log().push_back(name() + ":down"); }
     void OnPointerUp(PointerEventData&) override { EventRecorder::Log().push_back(name() + ":up"); }
@@ -66,7 +69,8 @@ TEST_F(UiTest, ClickListKeepsSceneActionsWhenCodeRemovesItsOwn) {
     std::string button = With({kImage, R"({"type": "engine.ui.Button", "settings": {"onClick": [
         {"target": {"object": "recv"}, "method": "Hit"},
         {"target": {"object": "recv"}, "method": "Say", "argument": "hola"}]}})"});
-    std::string receiver = R"({"id": "recv", "name": "Receiver", "active": false, "components": [{"type": "Tests.HitCounter"}]})";
+    std::string receiver =
+        R"({"id": "recv", "name": "Receiver", "active": false, "components": [{"type": "Tests.HitCounter"}]})";
     Load(CanvasJson(ObjectJson("Button", At(200, 200, 100, 40), button)) + "," + receiver);
     auto* b = Find("Canvas/Button")->GetComponent<Button>();
     auto* counter = Find("Receiver")->GetComponent<HitCounter>();
@@ -118,7 +122,8 @@ TEST_F(UiTest, UpAndClickGoToThePressedObject) {
     // Enter and exit keep coming while held; the up goes to A, and no one gets a click (A being
     // draggable, B gets A's drop instead).
     EXPECT_THAT(Without(EventRecorder::Log(), "drag"),
-                ElementsAre("A:enter", "A:down", "A:begindrag", "A:exit", "B:enter", "A:up", "B:drop(A)", "A:enddrag"));
+                ElementsAre("A:enter", "A:down", "A:begindrag", "A:exit", "B:enter", "A:up", "B:drop(A)",
+                            "A:enddrag"));
     EventRecorder::Log().clear();
     Click({400, 100});
     EXPECT_THAT(EventRecorder::Log(), ElementsAre("B:down", "B:up", "B:click"));
@@ -145,8 +150,8 @@ TEST_F(UiTest, DropReachesTheTargetBeforeTheDragEnds) {
     std::string target = With({kImage, kRecorder});
     std::string item = With({kImage, kRecorder, R"({"type": "engine.ui.CanvasGroup"})"});
     Load(CanvasJson(ObjectJson("Target", At(600, 400, 200, 200), target,
-                               ObjectJson("Slot", R"({"sizeDelta": [50, 50]})", kImage)) + "," +
-                    ObjectJson("Item", At(100, 100, 50, 50), item)));
+                               ObjectJson("Slot", R"({"sizeDelta": [50, 50]})", kImage)) +
+                    "," + ObjectJson("Item", At(100, 100, 50, 50), item)));
     Find("Canvas/Item")->AddComponent<StopBlocking>();
 
     Down({100, 100});
@@ -167,12 +172,16 @@ TEST_F(UiTest, DropReachesTheTargetBeforeTheDragEnds) {
 
 TEST_F(UiTest, ToggleGroupKeepsOneOn) {
     auto toggle = [](const std::string& name, float x, bool on) {
-        return ObjectJson(name, At(x, 100, 40, 40),
-                          With({kImage, std::string(R"({"type": "engine.ui.Toggle", "settings": {"group": {"object": "g"}, "isOn": )") +
-                                            (on ? "true" : "false") + "}}"}));
+        return ObjectJson(
+            name, At(x, 100, 40, 40),
+            With({kImage,
+                  std::string(
+                      R"({"type": "engine.ui.Toggle", "settings": {"group": {"object": "g"}, "isOn": )") +
+                      (on ? "true" : "false") + "}}"}));
     };
-    Load(CanvasJson(ObjectJson("Group", At(640, 400, 10, 10), R"({"type": "engine.ui.ToggleGroup"})", "", "g") + "," +
-                    toggle("A", 100, true) + "," + toggle("B", 200, false) + "," + toggle("C", 300, false)));
+    Load(CanvasJson(
+        ObjectJson("Group", At(640, 400, 10, 10), R"({"type": "engine.ui.ToggleGroup"})", "", "g") + "," +
+        toggle("A", 100, true) + "," + toggle("B", 200, false) + "," + toggle("C", 300, false)));
     auto* a = Find("Canvas/A")->GetComponent<Toggle>();
     auto* b = Find("Canvas/B")->GetComponent<Toggle>();
     auto* c = Find("Canvas/C")->GetComponent<Toggle>();
@@ -202,8 +211,10 @@ TEST_F(UiTest, SliderFollowsThePointerFromThePress) {
         "handleRect": {"object": "handle"}, "fillRect": {"object": "fill"}}})"});
     std::string stretch = R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})";
     std::string area = ObjectJson("Fill", stretch, kImage, "", "fill") + "," +
-                       ObjectJson("HandleArea", stretch, "", ObjectJson("Handle", R"({"sizeDelta": [20, 30]})", kImage, "", "handle"));
-    Load(CanvasJson(ObjectJson("Slider", At(400, 300, 200, 20), slider, With({ObjectJson("Background", stretch, kImage), area}))));
+                       ObjectJson("HandleArea", stretch, "",
+                                  ObjectJson("Handle", R"({"sizeDelta": [20, 30]})", kImage, "", "handle"));
+    Load(CanvasJson(ObjectJson("Slider", At(400, 300, 200, 20), slider,
+                               With({ObjectJson("Background", stretch, kImage), area}))));
     auto* s = Find("Canvas/Slider")->GetComponent<Slider>();
     std::vector<float> seen;
     s->onValueChanged.push_back([&](float v) { seen.push_back(v); });
@@ -232,13 +243,23 @@ TEST_F(UiTest, SliderFollowsThePointerFromThePress) {
 }
 
 TEST_F(UiTest, ScrollViewDragsItsContentAndCancelsTheButtonPress) {
-    std::string scroll = With({kImage, R"({"type": "engine.ui.Mask"})",
-                               R"({"type": "engine.ui.ScrollRect", "settings": {"content": {"object": "content"},
+    std::string scroll =
+        With({kImage, R"({"type": "engine.ui.Mask"})",
+              R"({"type": "engine.ui.ScrollRect", "settings": {"content": {"object": "content"},
                                    "horizontal": false, "movementType": 2, "inertia": false}})"});
-    std::string content = R"({"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 600]})";
-    std::string button = With({kImage, R"({"type": "Tests.PressRecorder"})", R"({"type": "engine.ui.Button"})"});
-    Load(CanvasJson(ObjectJson("Scroll", At(640, 400, 200, 200), scroll,
-                               ObjectJson("Content", content, "", ObjectJson("Button", R"({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -50], "sizeDelta": [100, 40]})", button), "content"))));
+    std::string content =
+        R"({"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 600]})";
+    std::string button =
+        With({kImage, R"({"type": "Tests.PressRecorder"})", R"({"type": "engine.ui.Button"})"});
+    Load(CanvasJson(ObjectJson(
+        "Scroll", At(640, 400, 200, 200), scroll,
+        ObjectJson(
+            "Content", content, "",
+            ObjectJson(
+                "Button",
+                R"({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -50], "sizeDelta": [100, 40]})",
+                button),
+            "content"))));
     auto* rt = Find("Canvas/Scroll/Content")->rectTransform();
     // Press on the button inside, drag up by 100.
     DragTo({640, 350}, {640, 250});
@@ -257,11 +278,15 @@ TEST_F(UiTest, ScrollViewDragsItsContentAndCancelsTheButtonPress) {
 }
 
 TEST_F(UiTest, MaskClipsHits) {
-    std::string mask = With({kImage, R"({"type": "engine.ui.Mask", "settings": {"showMaskGraphic": false}})"});
+    std::string mask =
+        With({kImage, R"({"type": "engine.ui.Mask", "settings": {"showMaskGraphic": false}})"});
     std::string inner = With({kImage, kRecorder});
     // The viewport spans x 300..500; the inner element 200..600 sticks out on both sides.
-    Load(CanvasJson(ObjectJson("Back", At(640, 400, 1280, 800), With({kImage, R"({"type": "Tests.EventRecorder"})"})) + "," +
-                    ObjectJson("View", At(400, 400, 200, 200), mask, ObjectJson("Inner", R"({"sizeDelta": [400, 100]})", inner))));
+    Load(CanvasJson(
+        ObjectJson("Back", At(640, 400, 1280, 800), With({kImage, R"({"type": "Tests.EventRecorder"})"})) +
+        "," +
+        ObjectJson("View", At(400, 400, 200, 200), mask,
+                   ObjectJson("Inner", R"({"sizeDelta": [400, 100]})", inner))));
     Click({250, 400});
     Click({450, 400});
     EXPECT_THAT(Without(Without(EventRecorder::Log(), "enter"), "exit"),
@@ -302,7 +327,8 @@ TEST_F(UiTest, CanvasGroupsMultiplyAlphaBlockAndDisable) {
     EventRecorder::Log().clear();
     Click({640, 400});
     EXPECT_EQ(clicks, 1);
-    EXPECT_THAT(Without(Without(EventRecorder::Log(), "enter"), "exit"), ElementsAre("Back:down", "Back:up", "Back:click"));
+    EXPECT_THAT(Without(Without(EventRecorder::Log(), "enter"), "exit"),
+                ElementsAre("Back:down", "Back:up", "Back:click"));
 
     // A group that ignores its parents blocks again below a non-blocking one.
     innerGroup->ignoreParentGroups = true;
@@ -312,7 +338,8 @@ TEST_F(UiTest, CanvasGroupsMultiplyAlphaBlockAndDisable) {
 }
 
 TEST_F(UiTest, RaycastTargetOffLetsHitsThrough) {
-    std::string top = R"({"type": "engine.ui.Image", "settings": {"raycastTarget": false}}, {"type": "Tests.EventRecorder"})";
+    std::string top =
+        R"({"type": "engine.ui.Image", "settings": {"raycastTarget": false}}, {"type": "Tests.EventRecorder"})";
     Load(CanvasJson(ObjectJson("Under", At(300, 300, 100, 100), With({kImage, kRecorder})) + "," +
                     ObjectJson("Over", At(300, 300, 100, 100), top)));
     EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Canvas/Under"));

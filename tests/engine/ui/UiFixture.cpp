@@ -15,8 +15,8 @@ std::vector<std::string>& EventRecorder::Log() {
 }
 
 std::string CanvasJson(const std::string& children, const std::string& name) {
-    return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"engine.ui.Canvas\"}], \"children\": [" +
-           children + "]}";
+    return "{\"name\": \"" + name +
+           "\", \"components\": [{\"type\": \"engine.ui.Canvas\"}], \"children\": [" + children + "]}";
 }
 
 std::string ObjectJson(const std::string& name, const std::string& rect, const std::string& components,
@@ -32,7 +32,8 @@ std::string ObjectJson(const std::string& name, const std::string& rect, const s
 std::string At(float x, float y, float w, float h) {
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"anchorMin\": [0, 0], \"anchorMax\": [0, 0], \"pivot\": [0.5, 0.5], \"anchoredPosition\": [%g, %g], "
+                  "{\"anchorMin\": [0, 0], \"anchorMax\": [0, 0], \"pivot\": [0.5, 0.5], "
+                  "\"anchoredPosition\": [%g, %g], "
                   "\"sizeDelta\": [%g, %g]}",
                   x, 800 - y, w, h);
     return buf;

@@ -17,8 +17,8 @@ void ExpectPixel(const Texture& frame, int x, int y, Color32 want, const char* w
 }
 
 std::string Colour(const char* hex, bool raycast = true) {
-    return std::string(R"({"type": "engine.ui.Image", "settings": {"color": ")") + hex + "\", \"raycastTarget\": " +
-           (raycast ? "true" : "false") + "}}";
+    return std::string(R"({"type": "engine.ui.Image", "settings": {"color": ")") + hex +
+           "\", \"raycastTarget\": " + (raycast ? "true" : "false") + "}}";
 }
 
 } // namespace
@@ -30,7 +30,8 @@ TEST_F(UiTest, HeadlessCanvasDrawsInHierarchyOrderWithMasksGroupsAndTints) {
     std::string mask = R"({"type": "engine.ui.Mask"})";
     std::string button = Colour("#ffffff") + R"(, {"type": "engine.ui.Button", "settings": {"colors": {
         "normalColor": "#00ff00", "pressedColor": "#ff00ff", "fadeDuration": 0}}})";
-    std::string label = R"({"type": "engine.ui.Text", "settings": {"text": "Año", "fontSize": 40, "color": "#000000",
+    std::string label =
+        R"({"type": "engine.ui.Text", "settings": {"text": "Año", "fontSize": 40, "color": "#000000",
         "alignment": 4, "raycastTarget": false}})";
     Load(CanvasJson(ObjectJson("Back", At(640, 400, 1280, 800), Colour("#ffffff")) + "," +
                     ObjectJson("Red", At(200, 200, 200, 100), Colour("#ff0000")) + "," +
@@ -38,8 +39,8 @@ TEST_F(UiTest, HeadlessCanvasDrawsInHierarchyOrderWithMasksGroupsAndTints) {
                     ObjectJson("Blue", At(300, 200, 100, 100), Colour("#0000ff")) + "," +
                     ObjectJson("Faded", At(700, 200, 100, 100), With(Colour("#000000"), faded)) + "," +
                     ObjectJson("Clip", At(1000, 200, 100, 100), With(Colour("#ffff00"), mask),
-                               ObjectJson("Wide", R"({"sizeDelta": [300, 50]})", Colour("#0000ff"))) + "," +
-                    ObjectJson("Button", At(200, 600, 200, 80), button) + "," +
+                               ObjectJson("Wide", R"({"sizeDelta": [300, 50]})", Colour("#0000ff"))) +
+                    "," + ObjectJson("Button", At(200, 600, 200, 80), button) + "," +
                     ObjectJson("Label", At(700, 600, 300, 100), label)));
     renderer->Clear(Color32::Black());
     UiRenderer::Draw(*renderer);
