@@ -24,7 +24,9 @@ std::function<SceneObject*(Vector2)>& WorldRaycaster() {
 }
 
 struct PointerState {
-    std::uint64_t processedFrame = 0;
+    std::uint64_t processedFrame = 0;     // by either caller
+    std::uint64_t loopProcessedFrame = 0; // by the app loop's own call
+    bool loopDrives = false;              // the loop has called Process: the hook stands down
     bool held = false;
     bool haveLast = false;
     Vector2 lastPosition;
@@ -187,11 +189,27 @@ void Drag(PointerState& st, bool moving) {
 
 } // namespace
 
+void EventSystem::ProcessFromHook() {
+    auto* w = World::Current();
+    if (!w) return;
+    auto& st = State();
+    if (st.loopDrives || st.processedFrame == w->clock().frameCount) return;
+    RunFrame();
+}
+
 void EventSystem::Process() {
     auto* w = World::Current();
     if (!w) return;
     auto& st = State();
-    if (st.processedFrame == w->clock().frameCount && st.processedFrame != 0) return;
+    st.loopDrives = true;
+    if (st.loopProcessedFrame == w->clock().frameCount) return;
+    st.loopProcessedFrame = w->clock().frameCount;
+    RunFrame();
+}
+
+void EventSystem::RunFrame() {
+    auto* w = World::Current();
+    auto& st = State();
     st.processedFrame = w->clock().frameCount;
     UiLayout::Run();
 

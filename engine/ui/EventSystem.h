@@ -32,11 +32,18 @@ struct IInitializePotentialDragHandler {
 // component that does. Runs once a frame in the input phase, after the input state is updated.
 class EventSystem {
 public:
-    // Processes this frame's pointer state; a second call in the same frame does nothing. The UI
-    // installs a hook that calls it in the input phase; the app loop may call it itself right after
-    // filling engine::Input, and the hook then finds the frame done.
+    // Processes this frame's pointer state; a second call in the same frame does nothing. Until the
+    // app loop calls it, a hook the UI installs in the input phase calls it; once the loop calls it
+    // (right after filling engine::Input), that hook stands down for the world, so the order of the
+    // input-phase hooks cannot matter.
     static void Process();
+    // What the UI's own input-phase hook calls.
+    static void ProcessFromHook();
 
+private:
+    static void RunFrame();
+
+public:
     // The topmost graphic's object under the canvas point (null for none).
     static SceneObject* RaycastUi(Vector2 canvasPoint);
     // Whether the pointer is over a UI element that takes hits.

@@ -23,6 +23,7 @@ Color32 ToColor32(Color c) {
 
 void Graphic::Awake() {
     gameObject()->EnsureRectTransform();
+    UiLayout::Track(gameObject());
 }
 
 namespace {

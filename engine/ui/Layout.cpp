@@ -107,8 +107,9 @@ void LayoutOne(UiSystem& ui, SceneObject* obj, Vector2 parentSize, Vector2 paren
     Vector2 ref = AnchorReference(rt, parentSize, parentPivot);
     auto& node = ui.NodeOf(obj);
     Vector3& lp = obj->transform().localPosition;
-    bool moved = node.known ? (lp.x != node.lastLocal.x || lp.y != node.lastLocal.y)
-                            : (rt.anchoredPosition == Vector2{} && (lp.x != 0 || lp.y != 0));
+    // Before its first layout an element's rect data is what counts (scene and template files author
+    // rects, and copies carry both in step).
+    bool moved = node.known && (lp.x != node.lastLocal.x || lp.y != node.lastLocal.y);
     if (moved) rt.anchoredPosition = {lp.x - ref.x, -lp.y - ref.y};
     Vector2 local{ref.x + rt.anchoredPosition.x, -(ref.y + rt.anchoredPosition.y)};
     lp.x = local.x;
@@ -176,6 +177,20 @@ void UiLayout::ForceUpdate(SceneObject* obj) {
         pivot = parent->rectTransform()->pivot;
     }
     LayoutTree(ui, obj, size, pivot);
+}
+
+void UiLayout::Track(SceneObject* obj) {
+    if (!obj || !obj->rectTransform() || !RootCanvasOf(obj)) return;
+    auto& ui = UiSystem::Get();
+    if (auto* n = ui.FindNode(obj); n && n->known) return;
+    if (auto* c = obj->GetComponent<Canvas>(); c && c->isRootCanvas()) return;
+    SceneObject* parent = obj->parent();
+    Vector2 size, pivot;
+    if (parent && parent->rectTransform()) {
+        size = Size(parent);
+        pivot = parent->rectTransform()->pivot;
+    }
+    LayoutOne(ui, obj, size, pivot);
 }
 
 Vector2 UiLayout::Size(const SceneObject* obj) {

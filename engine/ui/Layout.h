@@ -59,6 +59,11 @@ public:
     // rect in the middle of a frame and wants positions at once).
     static void ForceUpdate(SceneObject* obj);
 
+    // Lays out this one element now, if it is under a canvas, so that a change code makes to its
+    // Transform right after creating it (in the same frame) is seen as a move. UI components call it
+    // when they wake.
+    static void Track(SceneObject* obj);
+
     // The root canvas (outermost) above or at the object, or null.
     static SceneObject* RootCanvasOf(const SceneObject* obj);
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/Mask.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void Mask::Register(TypeBuilder<Mask>& t) {
 
 void Mask::Awake() {
     gameObject()->EnsureRectTransform();
+    UiLayout::Track(gameObject());
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ void Selectable::ApplyState(bool instant) {
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    UiLayout::Track(gameObject());
 }
 
 void Selectable::OnEnable() {

@@ -48,7 +48,7 @@ void UiSystem::EnsureInstalled() {
     cur.state = std::make_unique<UiSystem>();
     auto marker = std::make_shared<int>(0);
     cur.alive = marker;
-    w->AddHook(World::Phase::Input, [marker] { EventSystem::Process(); });
+    w->AddHook(World::Phase::Input, [marker] { EventSystem::ProcessFromHook(); });
     w->AddHook(World::Phase::Layout, [marker] { UiLayout::Run(); });
 }
 

@@ -1,7 +1,9 @@
 #include "UiFixture.h"
 
+#include "engine/core/Template.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
@@ -137,4 +139,28 @@ TEST_F(UiTest, FittersSizeToTextAndAspect) {
     EXPECT_NEAR(one, t->preferredWidth(), 1.0);
     ExpectRect(UiScreenRect(Find("Canvas/Wide")), {490, 325, 300, 150}, "width controls height");
     ExpectRect(UiScreenRect(Find("Canvas/Square")), {240, 0, 800, 800}, "fit in parent");
+}
+
+TEST_F(UiTest, NewElementsTakeTheirRectFirstAndCodeMovesAfterwards) {
+    Load(CanvasJson(ObjectJson(
+        "Panel", At(640, 400, 400, 400), R"({"type": "engine.ui.Image"})",
+        ObjectJson(
+            "Item",
+            R"({"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [50, 50], "sizeDelta": [20, 20]})",
+            R"({"type": "engine.ui.Image"})"))));
+    auto* panel = Find("Canvas/Panel");
+    // A copy made in code, set at the parent's pivot through its Transform in the same frame.
+    auto* copy = Instantiate(Find("Canvas/Panel/Item"), panel);
+    copy->transform().localPosition = {0, 0, 0};
+    // Another copy moved under the canvas without keeping its world position keeps its rect data.
+    auto* moved = Instantiate(Find("Canvas/Panel/Item"), panel);
+    moved->SetParent(Find("Canvas"), false);
+    // An element made from nothing, placed by its rect data.
+    auto* made = h.Create("Made", panel);
+    made->AddComponent<Image>();
+    made->rectTransform()->anchoredPosition = {-100, 0};
+    h.StepFrames(1);
+    ExpectRect(UiScreenRect(copy), {630, 390, 20, 20}, "copy placed by its transform");
+    ExpectRect(UiScreenRect(moved), {40, 740, 20, 20}, "copy anchored in its new parent");
+    ExpectRect(UiScreenRect(made), {490, 350, 100, 100}, "made in code");
 }

@@ -347,3 +347,15 @@ TEST_F(UiTest, RaycastTargetOffLetsHitsThrough) {
     EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Canvas/Over"));
     EXPECT_EQ(EventSystem::RaycastUi({10, 10}), nullptr);
 }
+
+TEST_F(UiTest, AppLoopCallingTheEventSystemTakesOverFromTheHook) {
+    Load(CanvasJson(ObjectJson("A", At(100, 100, 100, 100), With({kImage, kRecorder}))));
+    // The loop's input hook comes after the UI's: it fills the input, then processes.
+    h.world().AddHook(World::Phase::Input, [] {
+        Input::InjectPointer({100, 100}, true);
+        EventSystem::Process();
+    });
+    h.StepFrames(1);
+    h.StepFrames(1);
+    EXPECT_THAT(EventRecorder::Log(), ElementsAre("A:enter", "A:down"));
+}
