@@ -267,6 +267,35 @@ SceneObject* UiLayout::RootCanvasOf(const SceneObject* obj) {
     return found;
 }
 
+Vector2 OffsetMin(const RectTransform& rt) {
+    return {rt.anchoredPosition.x - rt.sizeDelta.x * rt.pivot.x,
+            rt.anchoredPosition.y - rt.sizeDelta.y * rt.pivot.y};
+}
+
+Vector2 OffsetMax(const RectTransform& rt) {
+    return {rt.anchoredPosition.x + rt.sizeDelta.x * (1 - rt.pivot.x),
+            rt.anchoredPosition.y + rt.sizeDelta.y * (1 - rt.pivot.y)};
+}
+
+void SetOffsetMin(RectTransform& rt, Vector2 v) {
+    Vector2 d = v - OffsetMin(rt);
+    rt.sizeDelta -= d;
+    rt.anchoredPosition += Vector2{d.x * (1 - rt.pivot.x), d.y * (1 - rt.pivot.y)};
+}
+
+void SetOffsetMax(RectTransform& rt, Vector2 v) {
+    Vector2 d = v - OffsetMax(rt);
+    rt.sizeDelta += d;
+    rt.anchoredPosition += Vector2{d.x * rt.pivot.x, d.y * rt.pivot.y};
+}
+
+void SetSizeWithCurrentAnchors(RectTransform& rt, int axis, float size, Vector2 parentSize) {
+    if (axis == 0)
+        rt.sizeDelta.x = size - (rt.anchorMax.x - rt.anchorMin.x) * parentSize.x;
+    else
+        rt.sizeDelta.y = size - (rt.anchorMax.y - rt.anchorMin.y) * parentSize.y;
+}
+
 std::optional<Rect> UiScreenRect(const SceneObject* obj) {
     if (!obj || !obj->IsAlive() || !const_cast<SceneObject*>(obj)->rectTransform()) return std::nullopt;
     SceneObject* root = UiLayout::RootCanvasOf(obj);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 #include <optional>
 
@@ -12,6 +13,16 @@ class SceneObject;
 // of its laid-out rectangle on screen, rotation and scale included. Empty when the object has no
 // rect transform or is not under an active canvas. Lays the UI out first, so it is current.
 std::optional<Rect> UiScreenRect(const SceneObject* obj);
+
+// The edges of a rect against its anchors, as rect data is authored (y up): the bottom-left corner's
+// offset from the lower-left anchor, and the top-right corner's from the upper-right anchor. Setting
+// one moves that corner and keeps the other.
+Vector2 OffsetMin(const RectTransform& rt);
+Vector2 OffsetMax(const RectTransform& rt);
+void SetOffsetMin(RectTransform& rt, Vector2 offset);
+void SetOffsetMax(RectTransform& rt, Vector2 offset);
+// Sets the width (axis 0) or height (axis 1) against the parent's current size, keeping the pivot.
+void SetSizeWithCurrentAnchors(RectTransform& rt, int axis, float size, Vector2 parentSize);
 
 // Components that tell a content-size fitter (and layouts) how big they would like to be.
 struct ILayoutElement {

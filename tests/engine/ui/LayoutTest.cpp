@@ -164,3 +164,21 @@ TEST_F(UiTest, NewElementsTakeTheirRectFirstAndCodeMovesAfterwards) {
     ExpectRect(UiScreenRect(moved), {40, 740, 20, 20}, "copy anchored in its new parent");
     ExpectRect(UiScreenRect(made), {490, 350, 100, 100}, "made in code");
 }
+
+TEST_F(UiTest, OffsetsMoveOneEdgeAndKeepTheOther) {
+    Load(CanvasJson(ObjectJson(
+        "Parent", kParent, "",
+        ObjectJson(
+            "Field",
+            R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.3, 0.5], "sizeDelta": [0, 0]})"))));
+    auto* field = Find("Canvas/Parent/Field");
+    auto& rt = *field->rectTransform();
+    // The right edge 10 inside the parent's, as an input field keeps long text.
+    SetOffsetMax(rt, {-10, OffsetMax(rt).y});
+    ExpectRect(UiScreenRect(field), {440, 300, 390, 200}, "right edge moved");
+    SetOffsetMin(rt, {20, 5});
+    ExpectRect(UiScreenRect(field), {460, 300, 370, 195}, "bottom-left moved");
+    EXPECT_EQ(OffsetMax(rt), (Vector2{-10, 0}));
+    SetSizeWithCurrentAnchors(rt, 0, 100, {400, 200});
+    EXPECT_NEAR(UiScreenRect(field)->width, 100, 1e-3);
+}

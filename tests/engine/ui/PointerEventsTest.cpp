@@ -359,3 +359,28 @@ TEST_F(UiTest, AppLoopCallingTheEventSystemTakesOverFromTheHook) {
     h.StepFrames(1);
     EXPECT_THAT(EventRecorder::Log(), ElementsAre("A:enter", "A:down"));
 }
+
+TEST_F(UiTest, SelectableTintFollowsHoverPressAndInteractable) {
+    std::string button =
+        With({kImage, R"({"type": "engine.ui.Button", "settings": {"colors": {"normalColor": "#ffffff",
+        "highlightedColor": "#ffff00", "pressedColor": "#ff0000", "disabledColor": "#808080", "fadeDuration": 0.1}}})"});
+    Load(CanvasJson(ObjectJson("B", At(300, 300, 100, 100), button)));
+    auto* img = Find("Canvas/B")->GetComponent<Graphic>();
+    auto* b = Find("Canvas/B")->GetComponent<Button>();
+    EXPECT_EQ(img->tint(), Color::White());
+    Move({300, 300});
+    h.StepSeconds(0.2); // past the fade
+    EXPECT_EQ(img->tint(), Color(1, 1, 0, 1));
+    Down({300, 300});
+    h.StepFrames(3);
+    Color mid = img->tint(); // three frames into a 0.1 s fade: on the way to red
+    EXPECT_GT(mid.g, 0.05f);
+    EXPECT_LT(mid.g, 0.95f);
+    h.StepSeconds(0.2);
+    EXPECT_EQ(img->tint(), Color(1, 0, 0, 1));
+    Up({300, 300});
+    b->interactable = false; // code flips it; the tint follows within the frame
+    h.StepSeconds(0.2);
+    EXPECT_NEAR(img->tint().r, 128 / 255.0f, 1e-3);
+    EXPECT_EQ(img->color, Color::White()) << "the colour itself is the code's";
+}
