@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/EnumNames.h"
 
 namespace engine {
 
@@ -19,5 +20,8 @@ public:
 
     static void Register(TypeBuilder<AspectRatioFitter>& t);
 };
+
+TOVRA_UI_ENUM_NAMES(AspectRatioFitter::AspectMode, {"None", 0}, {"WidthControlsHeight", 1},
+                    {"HeightControlsWidth", 2}, {"FitInParent", 3}, {"EnvelopeParent", 4});
 
 } // namespace engine

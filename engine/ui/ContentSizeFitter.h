@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/EnumNames.h"
 
 namespace engine {
 
@@ -14,5 +15,7 @@ public:
 
     static void Register(TypeBuilder<ContentSizeFitter>& t);
 };
+
+TOVRA_UI_ENUM_NAMES(ContentSizeFitter::FitMode, {"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2});
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Sprite.h"
@@ -39,5 +40,8 @@ public:
 private:
     void DrawSliced(UiDraw& draw, const Rect& local, Color color);
 };
+
+TOVRA_UI_ENUM_NAMES(Image::Type, {"Simple", 0}, {"Sliced", 1}, {"Filled", 3});
+TOVRA_UI_ENUM_NAMES(Image::FillMethod, {"Horizontal", 0}, {"Vertical", 1});
 
 } // namespace engine

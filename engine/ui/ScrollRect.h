@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 
 #include <functional>
@@ -62,5 +63,7 @@ private:
     Vector2 prevPosition_;
     Vector2 lastNormalized_{-1, -1};
 };
+
+TOVRA_UI_ENUM_NAMES(ScrollRect::MovementType, {"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2});
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/ColorBlock.h"
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -51,5 +52,7 @@ private:
     State shown_ = State::Normal;
     bool shownOnce_ = false;
 };
+
+TOVRA_UI_ENUM_NAMES(Selectable::Transition, {"None", 0}, {"ColorTint", 1});
 
 } // namespace engine

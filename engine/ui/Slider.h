@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 
@@ -48,5 +49,8 @@ private:
 
     float value_ = 0;
 };
+
+TOVRA_UI_ENUM_NAMES(Slider::Direction, {"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2},
+                    {"TopToBottom", 3});
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
@@ -48,5 +49,11 @@ private:
     mutable std::shared_ptr<Font> cached_;
     mutable std::string failed_; // a font that would not load, so it is reported once
 };
+
+TOVRA_UI_ENUM_NAMES(Text::Anchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
+                    {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
+                    {"LowerRight", 8});
+TOVRA_UI_ENUM_NAMES(Text::HorizontalOverflow, {"Wrap", 0}, {"Overflow", 1});
+TOVRA_UI_ENUM_NAMES(Text::VerticalOverflow, {"Truncate", 0}, {"Overflow", 1});
 
 } // namespace engine

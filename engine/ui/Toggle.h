@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
@@ -43,5 +44,7 @@ private:
     bool isOn_ = true;
     Ref<ToggleGroup> group_;
 };
+
+TOVRA_UI_ENUM_NAMES(Toggle::ToggleTransition, {"None", 0}, {"Fade", 1});
 
 } // namespace engine
