@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
@@ -54,4 +55,29 @@ TEST_F(UiTest, DemoSceneWorksByPointer) {
     // The background colour shows between the panels.
     EXPECT_EQ(renderer->ReadPixels().GetPixel(640, 790), (Color32{0x1d, 0x27, 0x33, 255}));
     if (const char* shot = std::getenv("TOVRA_UI_DEMO_SHOT")) renderer->SaveScreenshot(shot);
+}
+
+// The demo as it first appears, against a stored picture: catches drawing regressions while
+// allowing small differences of font rasterising and blending.
+TEST_F(UiTest, DemoSceneMatchesItsGoldenPicture) {
+    const std::string golden = std::string(TOVRA_SOURCE_DIR) + "/tests/engine/ui/golden/ui_demo.png";
+    ASSERT_TRUE(h.LoadScene("UI Demo"));
+    h.StepFrames(1);
+    auto renderer = Renderer::Create({.headless = true});
+    ASSERT_TRUE(renderer);
+    renderer->Clear(Color32::Black());
+    UiRenderer::Draw(*renderer);
+    Texture frame = renderer->ReadPixels();
+    if (std::getenv("TOVRA_UPDATE_GOLDEN")) ASSERT_TRUE(ImageCodec::SavePNG(frame, golden));
+    auto want = ImageCodec::LoadFile(golden);
+    ASSERT_TRUE(want) << "no golden picture; run with TOVRA_UPDATE_GOLDEN=1 to make it";
+    ASSERT_EQ(want->Width(), frame.Width());
+    ASSERT_EQ(want->Height(), frame.Height());
+    int off = 0;
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x) {
+            Color32 a = frame.GetPixel(x, y), b = want->GetPixel(x, y);
+            off += std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24;
+        }
+    EXPECT_LT(off, frame.Width() * frame.Height() / 200) << off << " pixels differ";
 }
