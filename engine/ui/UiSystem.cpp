@@ -18,9 +18,24 @@ struct Installed {
     std::unique_ptr<UiSystem> state;
 };
 
-Installed& Current() {
-    static Installed s;
+// One entry per live world: nested worlds (a check that builds a scene into a world of its own)
+// come and go without disturbing the outer one.
+std::vector<Installed>& Worlds() {
+    static std::vector<Installed> list;
+    return list;
+}
+
+UiSystem& Detached() {
+    static UiSystem s;
     return s;
+}
+
+Installed* Find(World* w) {
+    auto& list = Worlds();
+    std::erase_if(list, [](const Installed& i) { return i.alive.expired(); });
+    for (auto& i : list)
+        if (i.world == w) return &i;
+    return nullptr;
 }
 
 Vector2& Screen() {
@@ -41,22 +56,22 @@ std::vector<int> HierarchyKey(const SceneObject* o) {
 
 void UiSystem::EnsureInstalled() {
     auto* w = World::Current();
-    auto& cur = Current();
-    if (!w) return;
-    if (cur.world == w && !cur.alive.expired() && cur.state) return;
-    cur.world = w;
-    cur.state = std::make_unique<UiSystem>();
+    if (!w || Find(w)) return;
+    Installed entry;
+    entry.world = w;
+    entry.state = std::make_unique<UiSystem>();
     auto marker = std::make_shared<int>(0);
-    cur.alive = marker;
+    entry.alive = marker;
     w->AddHook(World::Phase::Input, [marker] { EventSystem::ProcessFromHook(); });
     w->AddHook(World::Phase::Layout, [marker] { UiLayout::Run(); });
+    Worlds().push_back(std::move(entry));
 }
 
 UiSystem& UiSystem::Get() {
+    auto* w = World::Current();
+    if (!w) return Detached();
     EnsureInstalled();
-    auto& cur = Current();
-    if (!cur.state) cur.state = std::make_unique<UiSystem>(); // no world: a detached state
-    return *cur.state;
+    return *Find(w)->state;
 }
 
 Vector2 UiSystem::ScreenSize() {

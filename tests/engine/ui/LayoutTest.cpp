@@ -184,11 +184,15 @@ TEST_F(UiTest, OffsetsMoveOneEdgeAndKeepTheOther) {
 }
 
 TEST_F(UiTest, EnumerationSettingsTakeNamesOrNumbers) {
-    Load(CanvasJson(ObjectJson("A", At(100, 100, 100, 40), R"({"type": "engine.ui.Text", "settings": {"alignment": "LowerRight"}})") + "," +
-                    ObjectJson("B", At(100, 200, 100, 40), R"({"type": "engine.ui.Text", "settings": {"alignment": 5}})")));
+    Load(CanvasJson(ObjectJson("A", At(100, 100, 100, 40),
+                               R"({"type": "engine.ui.Text", "settings": {"alignment": "LowerRight"}})") +
+                    "," +
+                    ObjectJson("B", At(100, 200, 100, 40),
+                               R"({"type": "engine.ui.Text", "settings": {"alignment": 5}})")));
     EXPECT_EQ(Find("Canvas/A")->GetComponent<Text>()->alignment, Text::Anchor::LowerRight);
     EXPECT_EQ(Find("Canvas/B")->GetComponent<Text>()->alignment, Text::Anchor::MiddleRight);
     Log::ClearCapture();
-    h.LoadSceneText(R"({"objects": [{"name": "C", "components": [{"type": "engine.ui.Text", "settings": {"alignment": "Middle"}}]}]})");
+    h.LoadSceneText(
+        R"({"objects": [{"name": "C", "components": [{"type": "engine.ui.Text", "settings": {"alignment": "Middle"}}]}]})");
     EXPECT_TRUE(h.LogContains("'Middle' names no value"));
 }

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
@@ -383,4 +384,17 @@ TEST_F(UiTest, SelectableTintFollowsHoverPressAndInteractable) {
     h.StepSeconds(0.2);
     EXPECT_NEAR(img->tint().r, 128 / 255.0f, 1e-3);
     EXPECT_EQ(img->color, Color::White()) << "the colour itself is the code's";
+}
+
+TEST_F(UiTest, NestedWorldLeavesTheOuterOneAlone) {
+    Load(CanvasJson(ObjectJson("A", At(100, 100, 100, 100), With({kImage, kRecorder}))));
+    Down({100, 100});
+    {
+        World inner;
+        auto* c = inner.CreateObject("Canvas");
+        c->AddComponent<Canvas>();
+        inner.Step(1.0 / 60);
+    }
+    Up({100, 100});
+    EXPECT_THAT(EventRecorder::Log(), ElementsAre("A:enter", "A:down", "A:up", "A:click"));
 }
