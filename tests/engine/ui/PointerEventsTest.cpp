@@ -414,3 +414,16 @@ TEST_F(UiTest, CanvasesStackBySortingOrderThenHierarchy) {
     Find("Back")->SetActive(false);
     EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Middle/Box"));
 }
+
+TEST_F(UiTest, WorldObjectsTakeWhatTheUiLeaves) {
+    Load(CanvasJson(ObjectJson("Panel", At(100, 100, 100, 100), With({kImage, kRecorder}))) + "," +
+         R"({"name": "Ball", "components": [{"type": "Tests.EventRecorder"}]})");
+    SceneObject* ball = Find("Ball");
+    EventSystem::SetWorldRaycaster([ball](Vector2 p) { return p.x > 600 ? ball : nullptr; });
+    Click({700, 400});
+    Click({100, 100}); // the UI is in front
+    Click({300, 400}); // nothing there
+    EventSystem::SetWorldRaycaster(nullptr);
+    EXPECT_THAT(Without(Without(EventRecorder::Log(), "enter"), "exit"),
+                ElementsAre("Ball:down", "Ball:up", "Ball:click", "Panel:down", "Panel:up", "Panel:click"));
+}
