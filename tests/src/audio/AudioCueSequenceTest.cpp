@@ -5,6 +5,7 @@
 #include "audio/PlayAudioCueSequenceOnceWithKey.h"
 #include "engine/ui/Slider.h"
 
+#include <cmath>
 #include <set>
 
 using namespace Test::Audio;
@@ -209,4 +210,31 @@ TEST_F(SequenceTest, ButtonSequencePlaysOnPressOnlyWhenItsControlIsInteractable)
     seq->OnPointerDown(press);
     h.StepSeconds(1);
     EXPECT_EQ(probe->Count("A"), 1);
+}
+
+// As a lesson screen authors it: a sequence of two content narrations, the second ending in "Done"
+// to the screen object, and a clip-source asset shared by both.
+TEST_F(SequenceTest, SceneAuthoredSequencePlaysContentNarrationsAndSendsDone) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+        {"id": "screen", "name": "Screen", "components": [{"type": "Test.Audio.Probe"}]},
+        {"name": "Narrator", "components": [{"type": "AudioCueSequence", "settings": {"audioClips": [
+            {"audioClipSource": {"asset": "resources/Narracion_MuyBien.json"},
+             "playbackStartMessages": [{"target": {"object": "screen"}, "activation": 2, "message": "A"}]},
+            {"audioClipSource": {"asset": "resources/Narracion_MuyBien.json"}, "endPause": 0.5,
+             "playbackEndMessages": [{"target": {"object": "screen"}, "activation": 2, "message": "Done"}]}
+        ]}}]}]})"));
+    auto* screen = h.Find("Screen")->GetComponent<Probe>();
+    auto* seq = h.Find("Narrator")->GetComponent<AudioCueSequence>();
+    ASSERT_TRUE(screen && seq);
+    ASSERT_EQ(seq->audioClips.size(), 2u);
+    EXPECT_EQ(seq->audioClips[0].audioClipSource, seq->audioClips[1].audioClipSource);
+    h.StepFrames(1); // first frame
+    const auto f0 = Frame();
+    ASSERT_TRUE(h.StepUntil([&] { return screen->Count("Done") > 0; }, 5));
+    // Each clip: a frame of start pause, its length rounded up to whole frames, a frame of end
+    // pause (the second's half second is 30 frames).
+    const auto clipFrames = static_cast<std::uint64_t>(std::ceil(0.939184 * 60));
+    EXPECT_EQ(screen->FrameOf("A"), f0 + 1);
+    EXPECT_EQ(screen->FrameOf("Done"), f0 + (1 + clipFrames + 1) + (1 + clipFrames + 30));
+    EXPECT_EQ(seq->cachedAudio()->clip()->name, "muy_bien");
 }
