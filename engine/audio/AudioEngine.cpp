@@ -1,10 +1,10 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -72,9 +72,7 @@ AudioSystem& AudioEngine::Install(World& world, std::unique_ptr<AudioBackend> ba
 
 AudioSystem& AudioEngine::Get(World& world) {
     if (auto* s = Find(world)) return *s;
-    const char* env = std::getenv("TOVRA_AUDIO");
-    bool device = !(env && std::string(env) == "none");
-    AudioSystem& s = Install(world, device);
+    AudioSystem& s = Install(world, true);
     Log::Info(std::string("Audio output: ") + s.BackendName());
     return s;
 }

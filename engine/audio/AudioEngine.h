@@ -16,13 +16,13 @@ class World;
 class AudioEngine {
 public:
     // Gives the world its audio system: with `device`, OpenAL Soft's default device (silence, with
-    // the same timing, when none opens); without, no device at all (headless runs, tests). A system
-    // the world already had is replaced and its voices carry over.
+    // the same timing, when none opens); without, no device at all (headless runs, tests). The
+    // setting "audio" = "none" (environment TOVRA_AUDIO=none) refuses the device whatever the
+    // caller asks. A system the world already had is replaced and its voices carry over.
     static AudioSystem& Install(World& world, bool device);
     // The same with a given output (a memory backend renders offline).
     static AudioSystem& Install(World& world, std::unique_ptr<AudioBackend> backend);
-    // The world's system, made on first use: device output unless the environment variable
-    // TOVRA_AUDIO is "none".
+    // The world's system, made on first use with device output (unless "audio" is "none").
     static AudioSystem& Get(World& world);
     // The world's system if it has one yet.
     static AudioSystem* Find(const World& world);

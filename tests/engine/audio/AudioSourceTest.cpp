@@ -4,13 +4,13 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Config.h"
 #include "engine/core/Resources.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace engine;
 
@@ -158,8 +158,8 @@ TEST(AudioSourceScene, SettingsFromAFileNameContentClipsAndGroupsAndPlayOnAwake)
 }
 
 TEST(AudioEngineTest, OneSystemPerWorldReplacedWithItsVoicesAndGoneWithTheWorld) {
-    ::setenv("TOVRA_AUDIO", "none", 1);
     auto h = std::make_unique<engine::testing::Harness>();
+    Config::Override("audio", "none"); // as TOVRA_AUDIO=none: no device, whatever is asked
     World* world = &h->world();
     EXPECT_EQ(AudioEngine::Find(*world), nullptr);
     auto* source = h->Create("S")->AddComponent<AudioSource>(); // lazily makes the world's system
@@ -167,12 +167,14 @@ TEST(AudioEngineTest, OneSystemPerWorldReplacedWithItsVoicesAndGoneWithTheWorld)
     ASSERT_TRUE(first);
     source->SetClip(Clip(1.0));
     source->Play();
-    AudioSystem& second = AudioEngine::Install(*world, false);
+    EXPECT_STREQ(first->BackendName(), "null");
+    AudioSystem& second = AudioEngine::Install(*world, true);
+    EXPECT_STREQ(second.BackendName(), "null");
     EXPECT_NE(&second, first);
     EXPECT_EQ(second.VoiceCount(), 1u);
     h->StepFrames(6);
     EXPECT_NEAR(source->time(), 0.1, 1e-9); // advanced once a frame, by the new system only
     h.reset();
     EXPECT_EQ(AudioEngine::Find(*world), nullptr);
-    ::unsetenv("TOVRA_AUDIO");
+    Config::ClearOverrides();
 }

@@ -80,7 +80,7 @@ Heard PlayInChild(const std::string& mode) {
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+        if (std::string(*e).rfind("TOVRA_AUDIO=", 0) != 0) env.emplace_back(*e); // the child wants the device
     env.push_back("ALSOFT_CONF=" + conf.string());
     env.push_back(std::string(kChildMode) + "=" + mode);
     // OpenAL Soft keeps some allocations until exit; the child's verdict is its test result alone.
