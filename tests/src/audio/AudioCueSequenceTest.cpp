@@ -238,3 +238,22 @@ TEST_F(SequenceTest, SceneAuthoredSequencePlaysContentNarrationsAndSendsDone) {
     EXPECT_EQ(screen->FrameOf("Done"), f0 + (1 + clipFrames + 1) + (1 + clipFrames + 30));
     EXPECT_EQ(seq->cachedAudio()->clip()->name, "muy_bien");
 }
+
+// A start message that hides the narrator itself (its own scene content can do that) ends the
+// sequence mid-send: the messages after it and the end messages never go, the sound stops.
+TEST_F(SequenceTest, AStartMessageThatDeactivatesTheNarratorEndsItCleanly) {
+    auto clip = Narration(1.0, nullptr, "Done");
+    auto* seq = Sequence({clip, Narration(0.5, "B", nullptr)}, false);
+    Message hideSelf;
+    hideSelf.target = engine::Ref<engine::SceneObject>(seq->gameObject());
+    hideSelf.activation = EActivation::Deactivate;
+    seq->audioClips[0].playbackStartMessages = {hideSelf, To("A")};
+    seq->audioClips[0].playbackStartMessagesDelay = 0.1f;
+    seq->gameObject()->SetActive(true);
+    h.StepSeconds(3);
+    EXPECT_FALSE(seq->gameObject()->activeSelf());
+    EXPECT_FALSE(seq->cachedAudio()->isPlaying());
+    EXPECT_EQ(probe->Count("A"), 0);
+    EXPECT_EQ(probe->Count("Done"), 0);
+    EXPECT_EQ(probe->Count("B"), 0);
+}
