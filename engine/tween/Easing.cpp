@@ -90,38 +90,64 @@ float InOutExpo(float t) {
 
 float Evaluate(Ease ease, float t) {
     switch (ease) {
-    case Ease::Linear: return Linear(t);
-    case Ease::InQuad: return InQuad(t);
-    case Ease::OutQuad: return OutQuad(t);
-    case Ease::InOutSine: return InOutSine(t);
-    case Ease::OutSine: return OutSine(t);
-    case Ease::InBack: return InBack(t);
-    case Ease::OutBack: return OutBack(t);
-    case Ease::InOutBack: return InOutBack(t);
-    case Ease::OutCubic: return OutCubic(t);
-    case Ease::OutElastic: return OutElastic(t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::OutExpo: return OutExpo(t);
-    case Ease::InOutExpo: return InOutExpo(t);
+    case Ease::Linear:
+        return Linear(t);
+    case Ease::InQuad:
+        return InQuad(t);
+    case Ease::OutQuad:
+        return OutQuad(t);
+    case Ease::InOutSine:
+        return InOutSine(t);
+    case Ease::OutSine:
+        return OutSine(t);
+    case Ease::InBack:
+        return InBack(t);
+    case Ease::OutBack:
+        return OutBack(t);
+    case Ease::InOutBack:
+        return InOutBack(t);
+    case Ease::OutCubic:
+        return OutCubic(t);
+    case Ease::OutElastic:
+        return OutElastic(t);
+    case Ease::OutBounce:
+        return OutBounce(t);
+    case Ease::OutExpo:
+        return OutExpo(t);
+    case Ease::InOutExpo:
+        return InOutExpo(t);
     }
     return Linear(t);
 }
 
 const char* Name(Ease ease) {
     switch (ease) {
-    case Ease::Linear: return "Linear";
-    case Ease::InQuad: return "InQuad";
-    case Ease::OutQuad: return "OutQuad";
-    case Ease::InOutSine: return "InOutSine";
-    case Ease::OutSine: return "OutSine";
-    case Ease::InBack: return "InBack";
-    case Ease::OutBack: return "OutBack";
-    case Ease::InOutBack: return "InOutBack";
-    case Ease::OutCubic: return "OutCubic";
-    case Ease::OutElastic: return "OutElastic";
-    case Ease::OutBounce: return "OutBounce";
-    case Ease::OutExpo: return "OutExpo";
-    case Ease::InOutExpo: return "InOutExpo";
+    case Ease::Linear:
+        return "Linear";
+    case Ease::InQuad:
+        return "InQuad";
+    case Ease::OutQuad:
+        return "OutQuad";
+    case Ease::InOutSine:
+        return "InOutSine";
+    case Ease::OutSine:
+        return "OutSine";
+    case Ease::InBack:
+        return "InBack";
+    case Ease::OutBack:
+        return "OutBack";
+    case Ease::InOutBack:
+        return "InOutBack";
+    case Ease::OutCubic:
+        return "OutCubic";
+    case Ease::OutElastic:
+        return "OutElastic";
+    case Ease::OutBounce:
+        return "OutBounce";
+    case Ease::OutExpo:
+        return "OutExpo";
+    case Ease::InOutExpo:
+        return "InOutExpo";
     }
     return "?";
 }

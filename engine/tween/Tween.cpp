@@ -122,13 +122,13 @@ Quaternion Interp(const Quaternion& a, const Quaternion& b, float e) {
         return m > 0 ? Quaternion{q.x / m, q.y / m, q.z / m, q.w / m} : Quaternion{};
     };
     if (dot > 0.9995f)
-        return normalise({a.x + (c.x - a.x) * e, a.y + (c.y - a.y) * e, a.z + (c.z - a.z) * e,
-                          a.w + (c.w - a.w) * e});
+        return normalise(
+            {a.x + (c.x - a.x) * e, a.y + (c.y - a.y) * e, a.z + (c.z - a.z) * e, a.w + (c.w - a.w) * e});
     float theta = std::acos(std::clamp(dot, -1.0f, 1.0f)) * e;
     Quaternion perp = normalise({c.x - a.x * dot, c.y - a.y * dot, c.z - a.z * dot, c.w - a.w * dot});
     float co = std::cos(theta), si = std::sin(theta);
-    return normalise({a.x * co + perp.x * si, a.y * co + perp.y * si, a.z * co + perp.z * si,
-                      a.w * co + perp.w * si});
+    return normalise(
+        {a.x * co + perp.x * si, a.y * co + perp.y * si, a.z * co + perp.z * si, a.w * co + perp.w * si});
 }
 
 template <class T>
@@ -141,7 +141,8 @@ struct ValueTween final : TweenCore {
 };
 
 template <class T>
-TweenHandle Make(std::function<T()> get, std::function<void(T)> set, T to, float duration, const Object* target) {
+TweenHandle Make(std::function<T()> get, std::function<void(T)> set, T to, float duration,
+                 const Object* target) {
     auto t = std::make_shared<ValueTween<T>>();
     t->get = std::move(get);
     t->set = std::move(set);
@@ -369,12 +370,12 @@ TweenHandle Tween::To(std::function<float()> get, std::function<void(float)> set
                       const Object* target) {
     return detail::Make<float>(std::move(get), std::move(set), to, duration, target);
 }
-TweenHandle Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration,
-                      const Object* target) {
+TweenHandle Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to,
+                      float duration, const Object* target) {
     return detail::Make<Vector2>(std::move(get), std::move(set), to, duration, target);
 }
-TweenHandle Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration,
-                      const Object* target) {
+TweenHandle Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                      float duration, const Object* target) {
     return detail::Make<Vector3>(std::move(get), std::move(set), to, duration, target);
 }
 TweenHandle Tween::To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration,
@@ -424,14 +425,14 @@ TweenHandle Tween::LocalMove(Transform& t, Vector3 localPosition, float duration
 
 TweenHandle Tween::LocalMoveX(Transform& t, float x, float duration) {
     Transform* p = &t;
-    return detail::Make<float>([p] { return p->localPosition.x; }, [p](float v) { p->localPosition.x = v; }, x,
-                               duration, t.gameObject());
+    return detail::Make<float>([p] { return p->localPosition.x; }, [p](float v) { p->localPosition.x = v; },
+                               x, duration, t.gameObject());
 }
 
 TweenHandle Tween::LocalMoveY(Transform& t, float y, float duration) {
     Transform* p = &t;
-    return detail::Make<float>([p] { return p->localPosition.y; }, [p](float v) { p->localPosition.y = v; }, y,
-                               duration, t.gameObject());
+    return detail::Make<float>([p] { return p->localPosition.y; }, [p](float v) { p->localPosition.y = v; },
+                               y, duration, t.gameObject());
 }
 
 TweenHandle Tween::Scale(Transform& t, Vector3 localScale, float duration) {

@@ -1,8 +1,8 @@
+#include "engine/tween/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/testing/Harness.h"
-#include "engine/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ TEST_F(TweenRun, LoopsRestartOrGoThereAndBack) {
         {-1, LoopType::Yoyo, 11.25, 7.5f, true},
     };
     for (const LoopCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.loops << (c.type == LoopType::Yoyo ? " yoyo at " : " restart at ")
-                                          << c.at);
+        SCOPED_TRACE(::testing::Message()
+                     << c.loops << (c.type == LoopType::Yoyo ? " yoyo at " : " restart at ") << c.at);
         Harness local;
         value = 0;
         completes = 0;
@@ -131,8 +131,9 @@ TEST_F(TweenRun, KillStopsWhereItStandsOrCompletes) {
 TEST_F(TweenRun, TimeScaleZeroFreezesScaledTweensButNotRealTimeOnes) {
     float real = 0;
     Linear();
-    TweenHandle r =
-        Tween::To([&] { return real; }, [&](float v) { real = v; }, 10.0f, 1.0f).SetEase(Ease::Linear).SetRealTime();
+    TweenHandle r = Tween::To([&] { return real; }, [&](float v) { real = v; }, 10.0f, 1.0f)
+                        .SetEase(Ease::Linear)
+                        .SetRealTime();
     h.StepFrames(6);
     Time::SetTimeScale(0);
     float frozen = value;
@@ -253,7 +254,8 @@ TEST(TransformTweens, FadeChangesOnlyTheAlpha) {
     Harness h;
     Color c{0.2f, 0.4f, 0.6f, 1};
     SceneObject* host = h.Create("Graphic");
-    Tween::Fade(host, [&] { return c; }, [&](Color v) { c = v; }, 0, 0.5f);
+    Tween::Fade(
+        host, [&] { return c; }, [&](Color v) { c = v; }, 0, 0.5f);
     h.StepFrames(10);
     c.r = 0.9f; // another writer of the colour is not undone
     h.StepSeconds(0.5);
