@@ -148,6 +148,8 @@ TweenHandle Make(std::function<T()> get, std::function<void(T)> set, T to, float
     t->set = std::move(set);
     t->to = to;
     t->duration = duration;
+    t->ease = TweenManager::defaultEase;
+    t->realTime = TweenManager::defaultRealTime;
     if (target) {
         t->bound = true;
         t->target = target->life();
@@ -304,8 +306,6 @@ TweenManager& TweenManager::InstallInto(World& world) {
 TweenHandle TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
     if (!tween) return {};
     if (World* w = World::Current()) tween->bornFrame = w->clock().frameCount;
-    tween->realTime = defaultRealTime;
-    tween->ease = defaultEase;
     TweenHandle h(tween);
     tweens_.push_back(std::move(tween));
     return h;

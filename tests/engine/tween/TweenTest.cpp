@@ -145,6 +145,16 @@ TEST_F(TweenRun, TimeScaleZeroFreezesScaledTweensButNotRealTimeOnes) {
     EXPECT_EQ(value, 10.0f);
     EXPECT_EQ(real, 10.0f);
     EXPECT_FALSE(r.IsActive());
+
+    // The app-wide default: tweens made while it is set ignore the time scale.
+    TweenManager::defaultRealTime = true;
+    float panel = 0;
+    Tween::Value(0, 1, 0.5f, [&](float v) { panel = v; });
+    TweenManager::defaultRealTime = false;
+    Time::SetTimeScale(0);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(panel, 1.0f);
+    Time::SetTimeScale(1);
 }
 
 TEST_F(TweenRun, DiesWithItsTarget) {
