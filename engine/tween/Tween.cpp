@@ -163,8 +163,9 @@ struct Installed {
 };
 
 std::vector<Installed>& Registry() {
-    static std::vector<Installed> r;
-    return r;
+    // Never destroyed: a world may outlive static destruction.
+    static auto* r = new std::vector<Installed>();
+    return *r;
 }
 
 } // namespace
@@ -433,6 +434,19 @@ TweenHandle Tween::LocalMoveY(Transform& t, float y, float duration) {
     Transform* p = &t;
     return detail::Make<float>([p] { return p->localPosition.y; }, [p](float v) { p->localPosition.y = v; },
                                y, duration, t.gameObject());
+}
+
+TweenHandle Tween::AnchoredMove(Transform& t, Vector2 anchoredPosition, float duration) {
+    SceneObject* obj = t.gameObject();
+    if (!obj->rectTransform()) {
+        Log::Error("Tween: '" + obj->Path() + "' has no rectangle transform to move");
+        return {};
+    }
+    // The rectangle transform lives as long as its object, to which the tween is bound.
+    RectTransform* r = obj->rectTransform();
+    return detail::Make<Vector2>([r] { return r->anchoredPosition; },
+                                 [r](Vector2 v) { r->anchoredPosition = v; }, anchoredPosition, duration,
+                                 obj);
 }
 
 TweenHandle Tween::Scale(Transform& t, Vector3 localScale, float duration) {

@@ -50,6 +50,9 @@ struct Tween {
     static TweenHandle LocalMove(Transform& t, Vector3 localPosition, float duration);
     static TweenHandle LocalMoveX(Transform& t, float x, float duration);
     static TweenHandle LocalMoveY(Transform& t, float y, float duration);
+    // The anchored position of the object's rectangle transform; an inert handle (and an error
+    // logged) for an object without one.
+    static TweenHandle AnchoredMove(Transform& t, Vector2 anchoredPosition, float duration);
     static TweenHandle Scale(Transform& t, Vector3 localScale, float duration);
     // The local rotation to these Euler angles (degrees), turning the shorter way.
     static TweenHandle LocalRotate(Transform& t, Vector3 localEulerAngles, float duration);

@@ -260,6 +260,19 @@ TEST(TransformTweens, MoveScaleAndRotate) {
     EXPECT_EQ(child->transform().localScale, Vector3(3, 3, 1));
 }
 
+TEST(TransformTweens, AnchoredMoveNeedsARectangle) {
+    Harness h;
+    SceneObject* panel = h.Create("Panel");
+    EXPECT_FALSE(Tween::AnchoredMove(panel->transform(), {5, 5}, 1).IsActive());
+    EXPECT_TRUE(Log::Contains("'Panel' has no rectangle transform", LogLevel::Error));
+    panel->EnsureRectTransform().anchoredPosition = {10, 0};
+    Tween::AnchoredMove(panel->transform(), {20, -10}, 1).SetEase(Ease::Linear);
+    h.StepSeconds(0.5);
+    EXPECT_NEAR(panel->rectTransform()->anchoredPosition.x, 15.0f, 1e-3);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(panel->rectTransform()->anchoredPosition, Vector2(20, -10));
+}
+
 TEST(TransformTweens, FadeChangesOnlyTheAlpha) {
     Harness h;
     Color c{0.2f, 0.4f, 0.6f, 1};
