@@ -17,7 +17,7 @@ void BM_FloatTweens(benchmark::State& state) {
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<std::size_t>(i)];
         engine::Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 100.0f, 1.0f + i % 7)
-            .SetEase(static_cast<engine::Ease>(i % 13))
+            .SetEase(state.range(0) ? static_cast<engine::Ease>(i % 13) : engine::Ease::Linear)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
     auto& m = engine::TweenManager::Current();
@@ -28,7 +28,8 @@ void BM_FloatTweens(benchmark::State& state) {
     state.counters["tweens"] = static_cast<double>(m.ActiveCount());
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_FloatTweens)->Unit(benchmark::kMicrosecond);
+// Argument 0: all linear (the manager's own cost); 1: the thirteen easings in turn.
+BENCHMARK(BM_FloatTweens)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TransformTweens(benchmark::State& state) {
     engine::World world;

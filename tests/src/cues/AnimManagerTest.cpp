@@ -49,6 +49,8 @@ TEST(AnimManagerCurves, MatchTheirKeyValuesAndClosedForms) {
 }
 
 struct AnimFixture : ::testing::Test {
+    // The singleton's quit flag outlives the world of an earlier test in the same process.
+    AnimFixture() { AnimManager::applicationIsQuitting = false; }
     Harness h;
     engine::SceneObject* obj = h.Create("Target");
 };
