@@ -45,10 +45,8 @@ void AudioSource::Register(TypeBuilder<AudioSource>& t) {
     t.Setting("playOnAwake", &AudioSource::playOnAwake);
     t.Setting("ignoreListenerPause", &AudioSource::ignoreListenerPause_);
     t.AfterDeserialize(&AudioSource::ApplySettings);
-    t.Message("Play", static_cast<void (AudioSource::*)()>(&AudioSource::Play));
-    t.Message("Pause", &AudioSource::Pause);
-    t.Message("UnPause", &AudioSource::UnPause);
-    t.Message("Stop", &AudioSource::Stop);
+    // No named messages: scene content sends "Play" and "Stop" to the components beside a source
+    // (sequences, stoppers), which drive it; answering too would replay its last clip.
 }
 
 void AudioSource::ApplySettings() {
