@@ -3,6 +3,7 @@
 #include "audio/AudioCueSequence.h"
 #include "audio/ButtonEffectAudioCueSequence.h"
 #include "audio/PlayAudioCueSequenceOnceWithKey.h"
+#include "engine/core/Messages.h"
 #include "engine/ui/Slider.h"
 
 #include <cmath>
@@ -256,4 +257,18 @@ TEST_F(SequenceTest, AStartMessageThatDeactivatesTheNarratorEndsItCleanly) {
     EXPECT_EQ(probe->Count("A"), 0);
     EXPECT_EQ(probe->Count("Done"), 0);
     EXPECT_EQ(probe->Count("B"), 0);
+}
+
+// "Play" from scene content reaches the sequence, not the audio source beside it (which would resume
+// its last clip at once, in the frame of the message).
+TEST_F(SequenceTest, NamedPlayStartsTheSequenceAndNotTheSourceBesideIt) {
+    auto* seq = Sequence({Narration(0.25, "A", nullptr)});
+    h.StepSeconds(1);
+    ASSERT_EQ(probe->Count("A"), 1);
+    ASSERT_TRUE(seq->cachedAudio()->clip());
+    engine::SendMessage(seq->gameObject(), "Play");
+    EXPECT_FALSE(seq->cachedAudio()->isPlaying());
+    h.StepFrames(1); // the clip's start pause of 0 s
+    EXPECT_TRUE(seq->cachedAudio()->isPlaying());
+    EXPECT_EQ(probe->Count("A"), 2);
 }
