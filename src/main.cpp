@@ -1,5 +1,6 @@
 // The tovra executable: loads the first scene of the build list (or the one asked for) and runs it,
 // in a window or headless, until the app quits or the run time is over.
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Config.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     }
 
     engine::World world;
+    engine::AudioEngine::Install(world, !options->headless);
     // Requests move before routines run, so an answer is seen in the frame it arrives.
     world.AddHook(engine::World::Phase::Input, [&] {
         engine::HttpClient::Instance().Pump();
