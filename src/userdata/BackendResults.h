@@ -6,7 +6,12 @@
 #include <string>
 
 // Result codes the backend sends in the field "s" of its answers.
-enum class ECommunicationsError { Ok = 0, AccessDeniedNoToken = 1, AccessDeniedWrongToken = 2, AccessDeniedTokenProhibited = 3 };
+enum class ECommunicationsError {
+    Ok = 0,
+    AccessDeniedNoToken = 1,
+    AccessDeniedWrongToken = 2,
+    AccessDeniedTokenProhibited = 3
+};
 enum class EUserLoginResult { Ok = 100, IncorrectPassword = 101, BlockedUser = 102 };
 enum class EUserRegistrationResult {
     Ok = 200,
@@ -22,7 +27,13 @@ enum class EUserUpdateResult {
     RegistryError = 303,
     NoJsonData = 304
 };
-enum class EUserProfilePicResult { Ok = 400, NoPostData = 401, UploadError = 402, NoSuchFile = 403, IncompleteParameters = 404 };
+enum class EUserProfilePicResult {
+    Ok = 400,
+    NoPostData = 401,
+    UploadError = 402,
+    NoSuchFile = 403,
+    IncompleteParameters = 404
+};
 enum class ELessonSessionResult {
     Ok = 500,
     IncompleteParameters = 501,

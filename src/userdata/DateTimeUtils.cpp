@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -75,7 +77,8 @@ DateTime DateTime::Now() {
     std::tm tm{};
     localtime_r(&t, &tm);
     // A leap second reads as the last second of its minute.
-    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                    tm.tm_hour,        tm.tm_min,     std::min(tm.tm_sec, 59)};
 }
 
 std::int64_t DateTime::TotalSeconds() const {

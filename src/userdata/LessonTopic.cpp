@@ -32,8 +32,8 @@ std::optional<StringDictionary> LessonTopic::ReadExtraInfo() const {
     } catch (const std::exception& e) {
         error = e.what();
     }
-    engine::Log::Error(fmt::format("The extra info of lesson topic {0} cannot be read: {1}", lesson_topic_id,
-                                   error));
+    engine::Log::Error(
+        fmt::format("The extra info of lesson topic {0} cannot be read: {1}", lesson_topic_id, error));
     return std::nullopt;
 }
 
@@ -72,5 +72,6 @@ void LessonTopic::SetValueForKey(const std::string& key, const std::string& valu
     if (!dict) dict.emplace();
     dict->Set(key, value);
     extra_info = engine::Json::ToJson(*dict);
-    engine::Log::Info(fmt::format("Value {0} for key {1} set on lesson topic {2}", value, key, lesson_topic_id));
+    engine::Log::Info(
+        fmt::format("Value {0} for key {1} set on lesson topic {2}", value, key, lesson_topic_id));
 }

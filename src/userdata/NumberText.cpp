@@ -34,7 +34,8 @@ std::optional<std::int64_t> NumberText::ParseInt64(std::string_view text) {
 
 std::optional<int> NumberText::ParseInt(std::string_view text) {
     auto v = ParseInt64(text);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(*v);
 }
 

@@ -16,7 +16,9 @@ public:
 };
 
 namespace detail {
-inline std::string KeyText(const std::string& k) { return k; }
+inline std::string KeyText(const std::string& k) {
+    return k;
+}
 template <class K>
 std::string KeyText(const K& k) {
     return std::to_string(k);
@@ -37,7 +39,8 @@ public:
     std::vector<TValue> values;
 
     SerializableDictionary() = default;
-    SerializableDictionary(const SerializableDictionary& o) : keys(o.keys), values(o.values), entries_(o.entries_) {
+    SerializableDictionary(const SerializableDictionary& o)
+        : keys(o.keys), values(o.values), entries_(o.entries_) {
         Reindex();
     }
     SerializableDictionary& operator=(const SerializableDictionary& o) {
@@ -73,7 +76,8 @@ public:
     // The value of a key that must be present.
     TValue& At(const TKey& key) {
         if (auto* v = Find(key)) return *v;
-        throw std::out_of_range("The given key '" + detail::KeyText(key) + "' was not present in the dictionary.");
+        throw std::out_of_range("The given key '" + detail::KeyText(key) +
+                                "' was not present in the dictionary.");
     }
     const TValue& At(const TKey& key) const { return const_cast<SerializableDictionary*>(this)->At(key); }
 

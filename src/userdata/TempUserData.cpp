@@ -17,7 +17,9 @@ const char* const kFinished = "Finalizado";
 const char* const kDefaultFormattedDate = "00/00/0000";
 
 // "m" is stored as "0", anything else as "1".
-std::string GenderToKey(const std::string& g) { return g == "m" ? "0" : "1"; }
+std::string GenderToKey(const std::string& g) {
+    return g == "m" ? "0" : "1";
+}
 
 // 0 is "m", any other value "f". A value that is not a number is "other" too: a save never fails on it.
 std::string GenderFromKey(const std::string& v) {
@@ -140,10 +142,10 @@ UserData TempUserData::ToUserData() {
     r.device_name = TovraPluginBridge::GetUserEmail();
     r.user_id = GetDictData("Usuario.Id", "");
 
-    AvatarInfo avatar(GenderFromKey(GetDictData("Cerdo.Genero", "0")), GetDictData("Cerdo.ColorAccesorio0", "0"),
-                      GetDictData("Cerdo.ColorAccesorio1", "0"), GetDictData("Cerdo.ColorAccesorio2", "0"),
-                      GetDictData("Cerdo.ColorAccesorio3", "0"), GetDictData("Cerdo.ColorAccesorio4", "0"),
-                      GetDictData("Usuario.Marco", "0"));
+    AvatarInfo avatar(GenderFromKey(GetDictData("Cerdo.Genero", "0")),
+                      GetDictData("Cerdo.ColorAccesorio0", "0"), GetDictData("Cerdo.ColorAccesorio1", "0"),
+                      GetDictData("Cerdo.ColorAccesorio2", "0"), GetDictData("Cerdo.ColorAccesorio3", "0"),
+                      GetDictData("Cerdo.ColorAccesorio4", "0"), GetDictData("Usuario.Marco", "0"));
     r.avatar_info = engine::Json::ToJson(avatar);
 
     for (auto& [id, lesson] : lessonsDict) {

@@ -10,14 +10,18 @@ namespace Tovra::Framework::Managers {
 
 TOVRA_REGISTER_TYPE(TovraCache, "Tovra.Framework.Managers.TovraCache");
 
-void TovraCache::Register(engine::TypeBuilder<TovraCache>& t) { t.Base<engine::Component>(); }
+void TovraCache::Register(engine::TypeBuilder<TovraCache>& t) {
+    t.Base<engine::Component>();
+}
 
 std::optional<TovraCache::Dictionary>& TovraCache::Held() {
     static std::optional<Dictionary> held;
     return held;
 }
 
-std::string TovraCache::FilePath() { return engine::AppData::Path() + "/cache.txt"; }
+std::string TovraCache::FilePath() {
+    return engine::AppData::Path() + "/cache.txt";
+}
 
 TovraCache::Dictionary& TovraCache::cacheDiactionary() {
     if (!Held()) LoadCache();
@@ -68,7 +72,9 @@ void TovraCache::SaveCache() {
         engine::Log::Error("The cache file cannot be written: " + error);
 }
 
-void TovraCache::Init() { LoadCache(); }
+void TovraCache::Init() {
+    LoadCache();
+}
 
 void TovraCache::OnDestroy() {
     SaveCache();

@@ -2,4 +2,6 @@
 
 #include "engine/core/Config.h"
 
-std::string TovraPluginBridge::GetUserEmail() { return engine::Config::Get("deviceEmail"); }
+std::string TovraPluginBridge::GetUserEmail() {
+    return engine::Config::Get("deviceEmail");
+}

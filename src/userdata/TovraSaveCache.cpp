@@ -17,9 +17,13 @@ namespace {
 constexpr std::size_t kMaxIdCodeLength = 200;
 } // namespace
 
-void TovraSaveCache::Register(engine::TypeBuilder<TovraSaveCache>& t) { t.Base<engine::Component>(); }
+void TovraSaveCache::Register(engine::TypeBuilder<TovraSaveCache>& t) {
+    t.Base<engine::Component>();
+}
 
-void TovraSaveCache::Init() { persistentDataPath = engine::AppData::Path(); }
+void TovraSaveCache::Init() {
+    persistentDataPath = engine::AppData::Path();
+}
 
 std::string TovraSaveCache::GetUserDataFileName(const std::string& userId) {
     return "/userDataCache_" + userId + ".db";
@@ -28,7 +32,8 @@ std::string TovraSaveCache::GetUserDataFileName(const std::string& userId) {
 bool TovraSaveCache::IsValidIdCode(std::string_view idCode) {
     if (idCode.size() > kMaxIdCodeLength) return false;
     for (char c : idCode) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
         if (!ok) return false;
     }
     return true;
@@ -60,8 +65,8 @@ bool TovraSaveCache::SaveUserData(const UserData& userData) {
                            " cannot be written: " + error);
         return false;
     }
-    engine::Log::Info(fmt::format("{0} {1} bytes written.", GetUserDataFileName(userData.id_code),
-                                  Utf16::ByteCount(text)));
+    engine::Log::Info(
+        fmt::format("{0} {1} bytes written.", GetUserDataFileName(userData.id_code), Utf16::ByteCount(text)));
     return true;
 }
 
@@ -83,7 +88,8 @@ UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
     const engine::JsonValue* user = doc ? doc->Find("user_json") : nullptr;
     if (doc && (!user || !user->IsObject())) error = "it holds no user record";
     if (!user || !user->IsObject()) {
-        engine::Log::Error("User cache file: " + name + " cannot be read (" + error + "); it is left as it is.");
+        engine::Log::Error("User cache file: " + name + " cannot be read (" + error +
+                           "); it is left as it is.");
         result.s = kUnreadableFile;
         result.m = "ERROR_UNREADABLE";
         return result;
@@ -102,8 +108,8 @@ UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
     std::size_t topics = 0;
     for (auto& lesson : u.lessons_played)
         topics += lesson.topic_played.size();
-    engine::Log::Info(
-        fmt::format("{0} Lessons fetched from server with {1} topics total.", u.lessons_played.size(), topics));
+    engine::Log::Info(fmt::format("{0} Lessons fetched from server with {1} topics total.",
+                                  u.lessons_played.size(), topics));
     return result;
 }
 
@@ -111,7 +117,8 @@ void TovraSaveCache::ClearLocalDatabase() {
     const std::string& dir = engine::AppData::Path();
     auto files = engine::Files::List(dir, "*.db");
     for (auto& f : files)
-        if (!engine::Files::Delete(dir + "/" + f)) engine::Log::Error("The user's file /" + f + " cannot be deleted.");
+        if (!engine::Files::Delete(dir + "/" + f))
+            engine::Log::Error("The user's file /" + f + " cannot be deleted.");
     engine::Log::Info(fmt::format("Cleared local database, {0} users deleted.", files.size()));
 }
 

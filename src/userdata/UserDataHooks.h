@@ -30,7 +30,9 @@ struct UserDataHooks {
     static inline std::function<bool(DeveloperKey)> keyPressedThisFrame;
 
     static bool Debug() { return debug && debug(); }
-    static std::vector<std::string> Municipalities() { return municipalities ? municipalities() : std::vector<std::string>{}; }
+    static std::vector<std::string> Municipalities() {
+        return municipalities ? municipalities() : std::vector<std::string>{};
+    }
     static void Reset() {
         municipalities = nullptr;
         milestones = nullptr;

@@ -19,7 +19,9 @@ const char* const kPasswordKey = "Usuario.Contrasena";
 constexpr int kPictureQuality = 75;
 } // namespace
 
-void UserDataManager::Register(engine::TypeBuilder<UserDataManager>& t) { t.Base<engine::Component>(); }
+void UserDataManager::Register(engine::TypeBuilder<UserDataManager>& t) {
+    t.Base<engine::Component>();
+}
 
 std::shared_ptr<TempUserData>& UserDataManager::Held() {
     static std::shared_ptr<TempUserData> held;
@@ -32,13 +34,17 @@ std::shared_ptr<TempUserData> UserDataManager::tempUserDataShared() {
     return held;
 }
 
-TempUserData& UserDataManager::tempUserData() { return *tempUserDataShared(); }
+TempUserData& UserDataManager::tempUserData() {
+    return *tempUserDataShared();
+}
 
 void UserDataManager::SetTempUserData(TempUserData data) {
     Held() = std::make_shared<TempUserData>(std::move(data));
 }
 
-void UserDataManager::SetTempUserData(std::shared_ptr<TempUserData> data) { Held() = std::move(data); }
+void UserDataManager::SetTempUserData(std::shared_ptr<TempUserData> data) {
+    Held() = std::move(data);
+}
 
 bool UserDataManager::ContainsKey(const std::string& key) {
     return !key.empty() && tempUserData().userDict.ContainsKey(key);
@@ -60,10 +66,13 @@ float UserDataManager::GetFloatForKey(const std::string& key, float defaultValue
 
 void UserDataManager::SetValueForKey(const std::string& key, const std::string& value) {
     tempUserData().userDict.Set(key, value);
-    if (key != kPasswordKey) engine::Log::Info(fmt::format("Value {0} for key {1} on user dictionary", value, key));
+    if (key != kPasswordKey)
+        engine::Log::Info(fmt::format("Value {0} for key {1} on user dictionary", value, key));
 }
 
-void UserDataManager::RemoveKey(const std::string& key) { tempUserData().userDict.Remove(key); }
+void UserDataManager::RemoveKey(const std::string& key) {
+    tempUserData().userDict.Remove(key);
+}
 
 void UserDataManager::SetTexture2DForKey(const std::string& key, const engine::Texture& texture) {
     auto jpeg = engine::ImageCodec::EncodeJPG(texture, kPictureQuality);
@@ -81,7 +90,9 @@ std::shared_ptr<engine::Texture> UserDataManager::GetTexture2DForKey(const std::
     return texture;
 }
 
-Lesson& UserDataManager::GetLesson(int lessonID) { return tempUserData().lessonsDict.At(lessonID); }
+Lesson& UserDataManager::GetLesson(int lessonID) {
+    return tempUserData().lessonsDict.At(lessonID);
+}
 
 std::shared_ptr<LessonTopic> UserDataManager::GetLessonTopic(int lessonID, int lessonTopicID) {
     auto& lessons = tempUserData().lessonsDict;
@@ -116,5 +127,6 @@ void UserDataManager::HandleDeveloperKeys(bool downArrow, bool upArrow) {
 void UserDataManager::Update() {
     auto& pressed = UserDataHooks::keyPressedThisFrame;
     if (!pressed) return;
-    HandleDeveloperKeys(pressed(UserDataHooks::DeveloperKey::DownArrow), pressed(UserDataHooks::DeveloperKey::UpArrow));
+    HandleDeveloperKeys(pressed(UserDataHooks::DeveloperKey::DownArrow),
+                        pressed(UserDataHooks::DeveloperKey::UpArrow));
 }

@@ -1,5 +1,5 @@
-#include "userdata/DateTimeUtils.h"
 #include "userdata/Lesson.h"
+#include "userdata/DateTimeUtils.h"
 #include "userdata/UserDataHooks.h"
 
 #include "engine/core/Log.h"
@@ -43,8 +43,11 @@ TEST(LessonTopicValues, GettersReadTheStoredText) {
 TEST(LessonTopicValues, DamagedExtraInfoReadsAsNoneAndIsReplacedOnWrite) {
     struct Case {
         const char* text;
-    } cases[] = {{"not json"}, {R"({"keys":["a","b"],"values":["1"]})"}, {R"({"keys":["a","a"],"values":["1","2"]})"},
-                 {"[1,2]"},    {R"({"keys":"a","values":7})"}};
+    } cases[] = {{"not json"},
+                 {R"({"keys":["a","b"],"values":["1"]})"},
+                 {R"({"keys":["a","a"],"values":["1","2"]})"},
+                 {"[1,2]"},
+                 {R"({"keys":"a","values":7})"}};
     for (auto& c : cases) {
         engine::Log::ClearCapture();
         LessonTopic t(8);
@@ -58,7 +61,8 @@ TEST(LessonTopicValues, DamagedExtraInfoReadsAsNoneAndIsReplacedOnWrite) {
     mismatch.extra_info = R"({"keys":["a","b"],"values":["1"]})";
     engine::Log::ClearCapture();
     mismatch.ContainsKey("a");
-    EXPECT_TRUE(engine::Log::Contains("there are 2 keys and 1 values after deserialization.", engine::LogLevel::Error));
+    EXPECT_TRUE(engine::Log::Contains("there are 2 keys and 1 values after deserialization.",
+                                      engine::LogLevel::Error));
 }
 
 TEST(LessonLookup, IndexOfAndTopicWithIdFindTheFirstMatch) {

@@ -11,10 +11,12 @@ const char* const kEmptyUser =
     R"({"user_id":"","first_name":"","last_name":"","gender":"","privacy":"","id_code":"","birthdate":"",)"
     R"("phone_number":"","password":"","email":"","town_id":"","town":"","profile_pic":"","campaign_id":"",)"
     R"("device_name":"","avatar_info":"","register_at":"","modified_at":"","lessons_played":[],"topics_played":[]})";
-const char* const kEmptyTopic = R"({"lesson_topic_id":0,"lesson_id":0,"extra_info":"","begin_date":"","end_date":"",)"
-                                R"("play_time":0,"lesson_topic_played_id":0,"lesson_played_id":0,"processed_at":""})";
-const char* const kEmptyLesson = R"({"user_id":0,"lesson_id":0,"game_data":"","begin_date":"","end_date":"",)"
-                                 R"("play_time":0,"version":"","topic_played":[],"lesson_played_id":0,"processed_at":""})";
+const char* const kEmptyTopic =
+    R"({"lesson_topic_id":0,"lesson_id":0,"extra_info":"","begin_date":"","end_date":"",)"
+    R"("play_time":0,"lesson_topic_played_id":0,"lesson_played_id":0,"processed_at":""})";
+const char* const kEmptyLesson =
+    R"({"user_id":0,"lesson_id":0,"game_data":"","begin_date":"","end_date":"",)"
+    R"("play_time":0,"version":"","topic_played":[],"lesson_played_id":0,"processed_at":""})";
 
 UserData RealisticUser() {
     UserData u("0801-1990-12345");
@@ -78,7 +80,8 @@ TEST(RecordJson, WritesEachRecordInItsTableOrder) {
          R"({"lesson_topic_id":12,"lesson_id":0,"extra_info":"{\"keys\":[\"help_button\"],\"values\":[\"2\"]}",)"
          R"("begin_date":"2019-03-05 09:05:03","end_date":"","play_time":0,"lesson_topic_played_id":0,)"
          R"("lesson_played_id":0,"processed_at":""})"},
-        {"container", engine::Json::ToJson(UserDataContainer()), std::string(R"({"user_json":)") + kEmptyUser + "}"},
+        {"container", engine::Json::ToJson(UserDataContainer()),
+         std::string(R"({"user_json":)") + kEmptyUser + "}"},
         {"lesson container", engine::Json::ToJson(LessonContainer(Lesson(7, 3))),
          R"({"lessons_played":{"user_id":7,"lesson_id":3,"game_data":"","begin_date":"","end_date":"","play_time":0,)"
          R"("version":"","topic_played":[],"lesson_played_id":0,"processed_at":""}})"},

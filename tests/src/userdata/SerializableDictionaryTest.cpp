@@ -1,5 +1,5 @@
-#include "userdata/Lesson.h"
 #include "userdata/SerializableDictionary.h"
+#include "userdata/Lesson.h"
 
 #include "engine/core/Json.h"
 
@@ -30,8 +30,9 @@ TEST(SerializableDictionary, ReadsBackItsTextAndReportsBrokenLists) {
         engine::Json::FromJson<StringDict>(R"({"keys":["x","y","z"],"values":["1"]})");
         FAIL() << "no error";
     } catch (const SerializationException& e) {
-        EXPECT_STREQ(e.what(), "there are 3 keys and 1 values after deserialization. Make sure that both key and "
-                               "value types are serializable.");
+        EXPECT_STREQ(e.what(),
+                     "there are 3 keys and 1 values after deserialization. Make sure that both key and "
+                     "value types are serializable.");
     }
     try {
         engine::Json::FromJson<StringDict>(R"({"keys":["x","x"],"values":["1","2"]})");
