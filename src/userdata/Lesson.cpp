@@ -4,6 +4,7 @@
 #include "userdata/UserDataHooks.h"
 
 #include <cmath>
+#include <limits>
 
 #ifndef TOVRA_APP_VERSION
 #define TOVRA_APP_VERSION "1.0"
@@ -60,7 +61,14 @@ void Lesson::CompleteData() {
     end_date = DateTimeUtils::DateTimeToPHPString(latest);
     // Whole seconds through single precision, halves to the even neighbour, as the backend expects.
     float seconds = static_cast<float>(latest.TotalSeconds() - earliest.TotalSeconds());
-    play_time = static_cast<int>(std::nearbyint(seconds));
+    // Dates decades apart (a damaged topic) would overflow an int: they are held at its limits.
+    float rounded = std::nearbyint(seconds);
+    if (rounded >= 2147483648.0f)
+        play_time = std::numeric_limits<int>::max();
+    else if (rounded < -2147483648.0f)
+        play_time = std::numeric_limits<int>::min();
+    else
+        play_time = static_cast<int>(rounded);
     version = AppVersion();
     game_data = "{avance:1}";
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdlib>
+#include <limits>
 #include <gtest/gtest.h>
 
 TEST(LessonTopicValues, SettingAKeyTwiceKeepsOnePair) {
@@ -124,4 +125,14 @@ TEST(LessonCompleteData, AnUnreadableDateCountsAsNow) {
     EXPECT_LE(std::llabs(end->TotalSeconds() - DateTime::Now().TotalSeconds()), 5);
     EXPECT_GT(lesson.play_time, 0);
     EXPECT_TRUE(engine::Log::Contains("broken", engine::LogLevel::Warning));
+}
+
+TEST(LessonCompleteData, DatesCenturiesApartStayWithinAnInt) {
+    Lesson lesson(1);
+    lesson.topic_played.push_back(Topic("0001-01-01 00:00:00", "9999-12-31 23:59:59"));
+    lesson.CompleteData();
+    EXPECT_EQ(lesson.play_time, std::numeric_limits<int>::max());
+    lesson.topic_played[0] = Topic("9999-12-31 23:59:59", "0001-01-01 00:00:00");
+    lesson.CompleteData();
+    EXPECT_EQ(lesson.play_time, std::numeric_limits<int>::min());
 }

@@ -150,3 +150,11 @@ TEST(RecordJson, ConstructorsSetTheirFields) {
     EXPECT_EQ(b.user_id, 9);
     EXPECT_EQ(b.lesson_id, 4);
 }
+
+TEST(RecordJson, NumbersBeyondAnyIntKeepTheDefault) {
+    auto lesson = engine::Json::FromJson<Lesson>(
+        R"({"user_id":1e300,"lesson_id":-1e19,"play_time":12.0,"lesson_played_id":9223372036854775808})");
+    EXPECT_EQ(lesson.user_id, 0);
+    EXPECT_EQ(lesson.lesson_id, 0);
+    EXPECT_EQ(lesson.play_time, 12);
+}
