@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 
 #include <cstdlib>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(LessonTopicValues, SettingAKeyTwiceKeepsOnePair) {
     engine::Log::ClearCapture();
