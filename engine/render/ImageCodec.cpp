@@ -154,13 +154,8 @@ std::vector<std::uint8_t> ImageCodec::EncodePNG(const Texture& texture) {
 
 std::vector<std::uint8_t> ImageCodec::EncodeJPG(const Texture& texture, int quality) {
     quality = std::clamp(quality, 1, 100);
-    // The JPEG writer wants opaque RGB: flatten over black first, as the format has no alpha.
-    Texture flat = texture;
-    for (Color32& c : flat.EditPixels()) {
-        c = {static_cast<std::uint8_t>(c.r * c.a / 255), static_cast<std::uint8_t>(c.g * c.a / 255),
-             static_cast<std::uint8_t>(c.b * c.a / 255), 255};
-    }
-    return EncodeWith(flat, "JPEG", [quality](SDL_Surface* s, SDL_RWops* ops) {
+    return EncodeWith(texture, "JPEG", [quality](SDL_Surface* s, SDL_RWops* ops) {
+        // Converting copies colour without blending: alpha is simply dropped.
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
         if (!rgb) {
             SDL_RWclose(ops);

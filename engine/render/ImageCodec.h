@@ -18,7 +18,7 @@ public:
     static constexpr std::uint32_t kMaxPixels = 64u * 1024u * 1024u;
 
     static std::vector<std::uint8_t> EncodePNG(const Texture& texture);
-    // quality 1..100 (clamped). JPEG has no alpha: pixels are written as if over black.
+    // quality 1..100 (clamped). JPEG has no alpha: it is dropped and the colour kept as it is.
     static std::vector<std::uint8_t> EncodeJPG(const Texture& texture, int quality = 75);
 
     // PNG or JPEG bytes to an RGBA texture; empty optional (and a logged error) for anything else.

@@ -15,13 +15,37 @@ namespace engine {
 
 namespace {
 
-struct GpuEntry {
+struct GpuCopy {
     SDL_Texture* texture = nullptr;
+    bool opaque = false; // every texel has full alpha: drawn without blending when untinted in alpha
+};
+
+// The software renderer modulates colour per pixel several times slower than it blends, so there a
+// tinted draw uses a copy with the tint already applied (a few per texture, least recently used goes).
+struct TintedCopy {
+    Color32 tint;
+    GpuCopy copy;
+    std::uint64_t lastUse = 0;
+};
+
+struct GpuEntry {
+    GpuCopy base;
+    std::vector<TintedCopy> tinted;
     std::uint64_t version = 0;
     int width = 0;
     int height = 0;
-    bool opaque = false; // every texel has full alpha: drawn without blending when untinted in alpha
+    bool failed = false; // creation failed for this version: reported once, not every frame
+
+    void Destroy() {
+        if (base.texture) SDL_DestroyTexture(base.texture);
+        base = {};
+        for (auto& t : tinted)
+            SDL_DestroyTexture(t.copy.texture);
+        tinted.clear();
+    }
 };
+
+constexpr std::size_t kTintedCopiesPerTexture = 4;
 
 // One drawing surface: the screen (target null) or an offscreen target, each with its own clips.
 struct Layer {
@@ -49,10 +73,11 @@ struct Renderer::Impl {
     std::vector<Layer> layers;
     Texture white{1, 1, Color32::White()};
     std::vector<Uint32> scratch; // upload buffer in the renderer's texel format
+    std::uint64_t useClock = 0;
 
     ~Impl() {
         for (auto& [id, entry] : cache)
-            SDL_DestroyTexture(entry.texture);
+            entry.Destroy();
         for (auto& layer : layers)
             if (layer.target) SDL_DestroyTexture(layer.target);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -68,51 +93,125 @@ struct Renderer::Impl {
         for (std::uint64_t id : releases->Take()) {
             auto it = cache.find(id);
             if (it == cache.end()) continue;
-            SDL_DestroyTexture(it->second.texture);
+            it->second.Destroy();
             cache.erase(it);
         }
     }
 
     // GPU copies are ARGB8888, the frame's own format: the software renderer then blits without
-    // converting per pixel, and every accelerated backend takes it natively.
-    const GpuEntry* Upload(const Texture& texture) {
+    // converting per pixel, and every accelerated backend takes it natively. The tint is multiplied
+    // in exactly as SDL's colour and alpha modulation would.
+    std::optional<GpuCopy> MakeCopy(const Texture& texture, Color32 tint) {
+        const int w = texture.Width(), h = texture.Height();
+        SDL_Texture* gpu =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!gpu) {
+            Log::Error("Renderer: cannot create a " + std::to_string(w) + "x" + std::to_string(h) +
+                       " texture: " + SDL_GetError());
+            return std::nullopt;
+        }
+        scratch.resize(static_cast<std::size_t>(w) * h);
+        bool opaque = true;
+        const bool white = tint == Color32::White();
+        const Color32* src = texture.GetPixels().data();
+        for (std::size_t i = 0; i < scratch.size(); ++i) {
+            Color32 c = src[i];
+            if (!white) {
+                c.r = static_cast<std::uint8_t>(c.r * tint.r / 255);
+                c.g = static_cast<std::uint8_t>(c.g * tint.g / 255);
+                c.b = static_cast<std::uint8_t>(c.b * tint.b / 255);
+                c.a = static_cast<std::uint8_t>(c.a * tint.a / 255);
+            }
+            opaque = opaque && c.a == 255;
+            scratch[i] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+        }
+        SDL_UpdateTexture(gpu, nullptr, scratch.data(), w * 4);
+        return GpuCopy{gpu, opaque};
+    }
+
+    // The copy to draw and whether SDL must still modulate it by the tint.
+    const GpuCopy* Upload(const Texture& texture, Color32 tint, bool& modulate) {
+        modulate = false;
         if (texture.Empty()) return nullptr;
         auto it = cache.find(texture.Id());
-        if (it != cache.end() && it->second.version == texture.Version())
-            return it->second.texture ? &it->second : nullptr;
-        ReleaseDead();
         if (it == cache.end()) {
+            ReleaseDead();
             it = cache.emplace(texture.Id(), GpuEntry{}).first;
             texture.AttachGpuOwner(releases);
         }
         GpuEntry& entry = it->second;
-        if (entry.texture && (entry.width != texture.Width() || entry.height != texture.Height())) {
-            SDL_DestroyTexture(entry.texture);
-            entry.texture = nullptr;
-        }
-        if (!entry.texture) {
-            entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                              texture.Width(), texture.Height());
-            if (!entry.texture) {
-                // Remembered per version, so a picture too large for the GPU is reported once, not per frame.
-                Log::Error("Renderer: cannot create a " + std::to_string(texture.Width()) + "x" +
-                           std::to_string(texture.Height()) + " texture: " + SDL_GetError());
-                entry.version = texture.Version();
-                return nullptr;
-            }
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        if (entry.version != texture.Version()) {
+            entry.Destroy();
+            entry.failed = false;
+            entry.version = texture.Version();
             entry.width = texture.Width();
             entry.height = texture.Height();
         }
-        const int w = texture.Width(), h = texture.Height();
-        scratch.resize(static_cast<std::size_t>(w) * h);
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, texture.Bytes(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          scratch.data(), w * 4);
-        SDL_UpdateTexture(entry.texture, nullptr, scratch.data(), w * 4);
-        entry.opaque = std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
-                                   [](const Color32& c) { return c.a == 255; });
-        entry.version = texture.Version();
-        return &entry;
+        if (entry.failed) return nullptr;
+        if (!entry.base.texture) {
+            auto copy = MakeCopy(texture, Color32::White());
+            if (!copy) {
+                entry.failed = true;
+                return nullptr;
+            }
+            entry.base = *copy;
+        }
+        if (tint == Color32::White()) return &entry.base;
+        if (accelerated) {
+            modulate = true; // free on a GPU
+            return &entry.base;
+        }
+        ++useClock;
+        for (auto& t : entry.tinted)
+            if (t.tint == tint) {
+                t.lastUse = useClock;
+                return &t.copy;
+            }
+        auto copy = MakeCopy(texture, tint);
+        if (!copy) {
+            modulate = true;
+            return &entry.base;
+        }
+        if (entry.tinted.size() >= kTintedCopiesPerTexture) {
+            auto oldest =
+                std::min_element(entry.tinted.begin(), entry.tinted.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+            SDL_DestroyTexture(oldest->copy.texture);
+            entry.tinted.erase(oldest);
+        }
+        entry.tinted.push_back(TintedCopy{tint, *copy, useClock});
+        return &entry.tinted.back().copy;
+    }
+
+    // Translucent fills straight into the headless frame: SDL's software blend fill costs several
+    // times more per pixel, and full-screen fades and panels are common. Rounds like SDL's own fill
+    // (truncation, at least one pixel) and honours the clip. False when this path does not apply.
+    bool BlendFillDirect(const RectF& rect, Color32 c) {
+        if (!surface || layers.size() > 1 || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+            return false;
+        RectI r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+                std::max(static_cast<int>(rect.h), 1)};
+        r = r.Intersect({0, 0, surface->w, surface->h});
+        if (auto clip = Clip()) r = r.Intersect(*clip);
+        if (r.Empty()) return true;
+        SDL_RenderFlush(renderer); // earlier queued draws land first
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const std::uint32_t a = c.a, ia = 255 - a;
+        const std::uint32_t pr = c.r * a, pg = c.g * a, pb = c.b * a, pa = 255 * a;
+        // Rounded division by 255, exact over the range used here.
+        auto div255 = [](std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + r.x;
+            for (int x = 0; x < r.w; ++x) {
+                Uint32 p = row[x];
+                Uint32 nr = div255(pr + ((p >> 16) & 255) * ia), ng = div255(pg + ((p >> 8) & 255) * ia);
+                Uint32 nb = div255(pb + (p & 255) * ia), na = div255(pa + (p >> 24) * ia);
+                row[x] = (na << 24) | (nr << 16) | (ng << 8) | nb;
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
     }
 
     // The effective clip, or nullopt; an empty clip means nothing may be drawn.
@@ -236,6 +335,7 @@ void Renderer::FillRect(const RectF& rect, Color32 color, float angle, PointF pi
         DrawTexture(impl->white, rect, params);
         return;
     }
+    if (color.a != 255 && impl->BlendFillDirect(rect, color)) return;
     // Opaque fills need no blending, and the software renderer fills them many times faster.
     SDL_SetRenderDrawBlendMode(impl->renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(impl->renderer, color.r, color.g, color.b, color.a);
@@ -251,15 +351,22 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color32 tin
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, const DrawParams& params) {
     if (dst.w <= 0 || dst.h <= 0 || params.tint.a == 0 || impl->ClippedAway()) return;
-    const GpuEntry* entry = impl->Upload(texture);
-    if (!entry) return;
-    SDL_Texture* gpu = entry->texture;
-    // An opaque, upright copy can skip blending; a turned one has transparent corners to blend.
-    bool copy = entry->opaque && params.tint.a == 255 && params.angle == 0.0f;
-    SDL_SetTextureBlendMode(gpu, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(gpu, params.tint.r, params.tint.g, params.tint.b);
-    SDL_SetTextureAlphaMod(gpu, params.tint.a);
-    SDL_SetTextureScaleMode(gpu, params.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    bool modulate = false;
+    const GpuCopy* copy = impl->Upload(texture, params.tint, modulate);
+    if (!copy) return;
+    SDL_Texture* gpu = copy->texture;
+    // An opaque, upright, unmodulated copy can skip blending; a turned one has corners to blend.
+    bool plain = copy->opaque && !modulate && params.angle == 0.0f;
+    SDL_SetTextureBlendMode(gpu, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Color32 mod = modulate ? params.tint : Color32::White();
+    SDL_SetTextureColorMod(gpu, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(gpu, mod.a);
+    SDL_ScaleMode scale = params.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest, current{};
+    if (SDL_GetTextureScaleMode(gpu, &current) != 0 || current != scale) {
+        // Queued copies read the scale mode when they run, not when they were queued.
+        SDL_RenderFlush(impl->renderer);
+        SDL_SetTextureScaleMode(gpu, scale);
+    }
     SDL_Rect src{0, 0, texture.Width(), texture.Height()};
     if (params.source) {
         RectI s = params.source->Round().Intersect({0, 0, texture.Width(), texture.Height()});
@@ -307,16 +414,21 @@ Texture Renderer::ReadPixels() {
     RectI area = impl->ReadArea();
     Texture out;
     if (area.Empty()) return out;
-    std::vector<Color32> pixels(static_cast<std::size_t>(area.w) * area.h);
-    SDL_Rect r = ToSdl(area);
-    // Read-back must see every pixel of the target, whatever is clipped for drawing.
-    SDL_RenderSetClipRect(impl->renderer, nullptr);
-    int rc = SDL_RenderReadPixels(impl->renderer, &r, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4);
-    impl->ApplyClip();
-    if (rc != 0) {
+    // Without a rectangle SDL reads exactly the viewport: the letterboxed frame in a window (a
+    // rectangle would be taken in window pixels, bars included). The viewport's size comes from float
+    // scaling, so the buffer has slack and the picture is cropped to the size computed here.
+    const int slack = 2;
+    const int stride = area.w + slack;
+    std::vector<Color32> buffer(static_cast<std::size_t>(stride) * (area.h + slack));
+    if (SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, buffer.data(), stride * 4) !=
+        0) {
         Log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
         return out;
     }
+    std::vector<Color32> pixels(static_cast<std::size_t>(area.w) * area.h);
+    for (int y = 0; y < area.h; ++y)
+        std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(y) * stride, area.w,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * area.w);
     if (!InTarget()) {
         // The screen is seen opaque, whatever alpha the frame buffer happens to hold.
         for (Color32& p : pixels)

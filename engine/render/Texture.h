@@ -51,7 +51,8 @@ public:
     bool SetPixels(std::vector<Color32> colors);
     // Replaces size and pixels at once; false unless colors has width * height entries.
     bool SetPixels(int newWidth, int newHeight, std::vector<Color32> colors);
-    // Direct write access for bulk producers (video frames, camera); counts as a change.
+    // Direct write access for bulk producers (video frames, camera). Taking the span counts as the
+    // change, so take it afresh for each batch of edits rather than keeping it across draws.
     std::span<Color32> EditPixels();
     const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(pixels.data()); }
     std::size_t ByteSize() const { return pixels.size() * sizeof(Color32); }

@@ -75,6 +75,12 @@ TEST(ImageCodec, JpegAtQuality75KeepsSizeAndColours) {
         EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
         EXPECT_EQ(got.a, 255);
     }
+    // Alpha is dropped, the colour kept.
+    Texture translucent(16, 16, Color32{200, 30, 30, 40});
+    auto flat = ImageCodec::Decode(ImageCodec::EncodeJPG(translucent, 75));
+    ASSERT_TRUE(flat);
+    EXPECT_NEAR(flat->GetPixel(8, 8).r, 200, 12);
+    EXPECT_EQ(flat->GetPixel(8, 8).a, 255);
     // Lower quality gives fewer bytes: the setting reaches the encoder.
     EXPECT_LT(ImageCodec::EncodeJPG(Pattern(64, 48), 10).size(),
               ImageCodec::EncodeJPG(Pattern(64, 48), 95).size());

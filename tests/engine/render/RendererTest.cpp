@@ -88,6 +88,25 @@ TEST_F(HeadlessRenderer, TextureIsDrawnScaledTintedAndFromASourceRect) {
     EXPECT_EQ(frame.GetPixel(211, 5), Color32::Black());
 }
 
+TEST_F(HeadlessRenderer, ManyTintsOfOneTextureAndEditsBetweenThem) {
+    // More tints than a texture keeps tinted copies of, drawn twice round, then after an edit.
+    Texture t(4, 4, Color32::White());
+    const Color32 tints[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                              {255, 255, 0, 255}, {0, 255, 255, 255}, {128, 128, 128, 255}};
+    renderer->Clear(Color32::Black());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i)
+            renderer->DrawTexture(t, {float(i * 10), float(round * 10), 4, 4}, tints[i]);
+    t.Fill(Color32{0, 0, 0, 255});
+    renderer->DrawTexture(t, {0, 20, 4, 4}, tints[0]);
+    Texture frame = renderer->ReadPixels();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(frame.GetPixel(i * 10 + 1, round * 10 + 1), tints[i]) << i << " round " << round;
+    EXPECT_EQ(frame.GetPixel(1, 21), Color32::Black());
+    EXPECT_EQ(renderer->GpuTextureCount(), 1u);
+}
+
 TEST_F(HeadlessRenderer, RotationTurnsAroundThePivot) {
     renderer->Clear(kBlue);
     // A 40x4 bar turned 90 degrees about its centre stands upright through (120,102).
@@ -112,6 +131,7 @@ TEST_F(HeadlessRenderer, ClipRectanglesNestByIntersection) {
     ASSERT_TRUE(renderer->CurrentClip());
     EXPECT_EQ(*renderer->CurrentClip(), (RectI{25, 25, 25, 25}));
     renderer->FillRect({0, 0, 200, 200}, kRed);
+    renderer->FillRect({-100, 40, 1000, 1000}, Color32{0, 0, 255, 128}); // translucent, partly off-frame
     renderer->PopClip();
     renderer->FillRect({0, 60, 200, 10}, kBlue); // clipped by the outer rectangle only: not drawn
     renderer->FillRect({0, 0, 10, 10}, kBlue);
@@ -126,7 +146,9 @@ TEST_F(HeadlessRenderer, ClipRectanglesNestByIntersection) {
     renderer->FillRect({1000, 0, 10, 10}, kBlue);
     Texture frame = renderer->ReadPixels();
     EXPECT_EQ(frame.GetPixel(25, 25), kRed);
-    EXPECT_EQ(frame.GetPixel(49, 49), kRed);
+    EXPECT_EQ(frame.GetPixel(49, 39), kRed);
+    ExpectColour(frame.GetPixel(49, 49), Color32{127, 0, 128, 255}, 2, "translucent inside the clip");
+    EXPECT_EQ(frame.GetPixel(24, 45), Color32::Black());
     EXPECT_EQ(frame.GetPixel(50, 49), Color32::Black());
     EXPECT_EQ(frame.GetPixel(24, 30), Color32::Black());
     EXPECT_EQ(frame.GetPixel(5, 5), kBlue);
@@ -262,4 +284,24 @@ TEST(Renderer, WindowedModeWorksOnTheDummyDriver) {
     EXPECT_NEAR(logical.x, 640, 1);
     EXPECT_NEAR(logical.y, 400, 1);
     renderer->Present();
+}
+
+TEST(Renderer, LetterboxedWindowReadsBackTheFrameOnly) {
+    RendererOptions options;
+    options.windowWidth = 700; // wider than 16:10: bars of 30 pixels left and right
+    options.windowHeight = 400;
+    auto renderer = Renderer::Create(options);
+    ASSERT_TRUE(renderer);
+    renderer->Clear(kBlue);
+    renderer->FillRect({0, 0, 1280, 800}, kRed);
+    renderer->FillRect({1260, 0, 20, 800}, Color32{0, 255, 0, 255});
+    Texture frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), 640);
+    ASSERT_EQ(frame.Height(), 400);
+    EXPECT_EQ(frame.GetPixel(0, 200), kRed);
+    EXPECT_EQ(frame.GetPixel(600, 200), kRed);
+    EXPECT_EQ(frame.GetPixel(639, 200), (Color32{0, 255, 0, 255}));
+    PointF left = renderer->WindowToLogical({30, 200});
+    EXPECT_NEAR(left.x, 0, 1);
+    EXPECT_NEAR(left.y, 400, 1);
 }
