@@ -6,10 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#ifndef TOVRA_APP_VERSION
-#define TOVRA_APP_VERSION "1.0"
-#endif
-
 TOVRA_REGISTER_TYPE(Lesson, "Lesson");
 
 void Lesson::Register(engine::TypeBuilder<Lesson>& t) {
@@ -39,8 +35,7 @@ std::shared_ptr<LessonTopic> Lesson::GetLessonTopicWithID(int lessonTopicID) con
 }
 
 std::string Lesson::AppVersion() {
-    if (UserDataHooks::appVersion) return UserDataHooks::appVersion();
-    return TOVRA_APP_VERSION;
+    return UserDataHooks::AppVersion();
 }
 
 void Lesson::CompleteData() {

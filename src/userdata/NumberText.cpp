@@ -1,5 +1,7 @@
 #include "userdata/NumberText.h"
 
+#include "engine/device/Culture.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -40,12 +42,11 @@ std::optional<int> NumberText::ParseInt(std::string_view text) {
 }
 
 std::optional<float> NumberText::ParseFloat(std::string_view text) {
-    auto s = SkipPlus(Trim(text));
-    float v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    // In the device's culture, as the values were typed.
+    auto d = engine::Culture::Parse(std::string(text), engine::Culture::CurrentName());
+    // Beyond single precision there is no float to give (and the conversion would be undefined).
+    if (!d || !std::isfinite(*d) || std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*d);
 }
 
 int NumberText::ParseIntOrThrow(std::string_view text) {

@@ -59,8 +59,7 @@ TempUserData TempUserData::GetDefault() {
 
 void TempUserData::BuildProgress() {
     userDict.Set("Progreso.Registro", kFinished);
-    if (!UserDataHooks::milestones) return;
-    for (auto& milestone : UserDataHooks::milestones())
+    for (auto& milestone : UserDataHooks::Milestones())
         if (lessonsDict.ContainsKey(milestone.lessonID)) userDict.Set(milestone.progressKey, kFinished);
 }
 

@@ -105,11 +105,7 @@ std::shared_ptr<LessonTopic> UserDataManager::GetLessonTopic(int lessonID, int l
 }
 
 void UserDataManager::SaveUserData() {
-    UserData user = tempUserData().ToUserData();
-    if (UserDataHooks::saveUserData)
-        UserDataHooks::saveUserData(user);
-    else
-        Tovra::Framework::Managers::TovraSaveCache::SaveUserData(user);
+    UserDataHooks::SaveUserData(tempUserData().ToUserData());
 }
 
 void UserDataManager::HandleDeveloperKeys(bool downArrow, bool upArrow) {

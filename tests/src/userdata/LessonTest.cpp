@@ -21,7 +21,28 @@ TEST(LessonTopicValues, SettingAKeyTwiceKeepsOnePair) {
     EXPECT_TRUE(t.ContainsKey("audio_button"));
 }
 
+namespace {
+// The device culture comes from the environment on a desktop.
+class ScopedCulture {
+public:
+    explicit ScopedCulture(const char* locale) {
+        if (const char* old = std::getenv("LC_ALL")) saved = old;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~ScopedCulture() {
+        if (saved.empty())
+            unsetenv("LC_ALL");
+        else
+            setenv("LC_ALL", saved.c_str(), 1);
+    }
+
+private:
+    std::string saved;
+};
+} // namespace
+
 TEST(LessonTopicValues, GettersReadTheStoredText) {
+    ScopedCulture culture("en_US.UTF-8");
     LessonTopic t;
     EXPECT_EQ(t.GetStringForkey("a", "dflt"), "dflt");
     EXPECT_EQ(t.GetIntForKey("a", 5), 5);
@@ -135,4 +156,20 @@ TEST(LessonCompleteData, DatesCenturiesApartStayWithinAnInt) {
     lesson.topic_played[0] = Topic("9999-12-31 23:59:59", "0001-01-01 00:00:00");
     lesson.CompleteData();
     EXPECT_EQ(lesson.play_time, std::numeric_limits<int>::min());
+}
+
+TEST(LessonTopicValues, FloatsReadInTheDeviceCulture) {
+    LessonTopic t;
+    t.SetValueForKey("es", "2,25");
+    t.SetValueForKey("en", "2.25");
+    {
+        ScopedCulture culture("es_ES.UTF-8");
+        EXPECT_FLOAT_EQ(t.GetFloatForKey("es", 0), 2.25f);
+    }
+    {
+        ScopedCulture culture("en_US.UTF-8");
+        EXPECT_FLOAT_EQ(t.GetFloatForKey("en", 0), 2.25f);
+        t.SetValueForKey("huge", "1e300");
+        EXPECT_THROW(t.GetFloatForKey("huge", 0), std::invalid_argument);
+    }
 }

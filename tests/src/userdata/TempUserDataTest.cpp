@@ -173,8 +173,7 @@ TEST_F(TempUserDataTest, LaterLessonWithTheSameIdWinsAndAllTopicsAreCounted) {
 
 TEST_F(TempUserDataTest, MilestonesFinishWhenTheirLessonWasPlayed) {
     UserDataHooks::milestones = [] {
-        return std::vector<UserDataHooks::ProgressMilestone>{{5, "Progreso.Modulo1"},
-                                                             {6, "Progreso.Modulo2"}};
+        return std::vector<Milestone>{{5, "Progreso.Modulo1"}, {6, "Progreso.Modulo2"}};
     };
     auto d = TempUserData::GetDefault();
     d.userDict.Set("Progreso.Modulo2", "Empezado");
