@@ -71,5 +71,4 @@ void UserDataHooks::Reset() {
     saveUserData = nullptr;
     debug = nullptr;
     appVersion = nullptr;
-    keyPressedThisFrame = nullptr;
 }

@@ -11,15 +11,11 @@ class UserData;
 // What the user data takes from the app manager (TovraApp) and its settings asset. Each answer comes
 // from the held TovraApp when there is one; a function set here answers instead (tests, tools).
 struct UserDataHooks {
-    enum class DeveloperKey { DownArrow, UpArrow };
-
     static inline std::function<std::vector<std::string>()> municipalities;
     static inline std::function<std::vector<Milestone>()> milestones;
     static inline std::function<void(const UserData&)> saveUserData;
     static inline std::function<bool()> debug;
     static inline std::function<std::string()> appVersion;
-    // Whether a hardware key went down this frame. Empty: no keyboard.
-    static inline std::function<bool(DeveloperKey)> keyPressedThisFrame;
 
     // The municipality names of the settings, in list order; none without settings.
     static std::vector<std::string> Municipalities();

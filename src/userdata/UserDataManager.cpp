@@ -6,6 +6,7 @@
 
 #include "engine/core/Base64.h"
 #include "engine/core/Config.h"
+#include "engine/device/Input.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture.h"
 
@@ -121,8 +122,5 @@ void UserDataManager::HandleDeveloperKeys(bool downArrow, bool upArrow) {
 }
 
 void UserDataManager::Update() {
-    auto& pressed = UserDataHooks::keyPressedThisFrame;
-    if (!pressed) return;
-    HandleDeveloperKeys(pressed(UserDataHooks::DeveloperKey::DownArrow),
-                        pressed(UserDataHooks::DeveloperKey::UpArrow));
+    HandleDeveloperKeys(engine::Input::GetKeyDown("Down"), engine::Input::GetKeyDown("Up"));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Files.h"
+#include "engine/device/Input.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 
@@ -117,27 +118,28 @@ TEST_F(UserDataManagerTest, SaveGoesThroughTheAppManagerWhenItIsWired) {
 TEST_F(UserDataManagerTest, DeveloperKeysActOnlyWhenTurnedOn) {
     UserData other("999");
     ASSERT_TRUE(TovraSaveCache::SaveUserData(other));
-    auto* manager = harness.Create("Manager")->AddComponent<UserDataManager>();
-    bool down = false, up = false;
-    UserDataHooks::keyPressedThisFrame = [&](UserDataHooks::DeveloperKey k) {
-        return k == UserDataHooks::DeveloperKey::DownArrow ? down : up;
+    harness.Create("Manager")->AddComponent<UserDataManager>();
+    auto press = [&](std::initializer_list<const char*> keys) {
+        engine::Input::BeginFrame();
+        for (const char* k : keys)
+            engine::Input::InjectKey(k, true);
+        harness.StepFrames(1);
+        for (const char* k : keys)
+            engine::Input::InjectKey(k, false);
     };
-    down = up = true;
-    harness.StepFrames(2);
+    press({"Down", "Up"});
     EXPECT_TRUE(UserDataManager::ContainsKey("Usuario.Nombre"));
     EXPECT_TRUE(engine::Files::Exists(harness.dataDir() + "/userDataCache_999.db"));
 
     engine::Config::Override("developerKeys", "true");
-    up = false;
-    harness.StepFrames(1);
+    press({"Down"});
     EXPECT_FALSE(UserDataManager::ContainsKey("Usuario.Nombre"));
     EXPECT_TRUE(engine::Log::Contains("progress removed"));
     EXPECT_TRUE(engine::Files::Exists(harness.dataDir() + "/userDataCache_999.db"));
 
-    down = false;
-    up = true;
     UserDataManager::SetValueForKey("x", "1");
-    manager->HandleDeveloperKeys(false, true);
+    press({"Up"});
     EXPECT_FALSE(UserDataManager::ContainsKey("x"));
     EXPECT_FALSE(engine::Files::Exists(harness.dataDir() + "/userDataCache_999.db"));
+    engine::Input::Reset();
 }
