@@ -1,4 +1,5 @@
 #include "localization/Localization.h"
+#include "core/TovraApp.h"
 
 #include "engine/core/Asset.h"
 #include "engine/core/JsonValue.h"
@@ -10,6 +11,14 @@
 
 namespace Quarn::Framework::Localization {
 namespace {
+
+// The app manager switches the language on its first frame.
+[[maybe_unused]] const bool kHooked = [] {
+    Tovra::Framework::Managers::TovraApp::hooks().switchLanguage = [](const std::string& code) {
+        Localization::SwitchLanguage(code);
+    };
+    return true;
+}();
 
 // One level of the data: the JSON form of a string-to-string dictionary, {"keys": [...],
 // "values": [...]}, pairs in list order.
