@@ -133,8 +133,11 @@ bool JsonValue::AsBool(bool def) const {
 
 std::int64_t JsonValue::AsInt(std::int64_t def) const {
     if (auto* i = std::get_if<std::int64_t>(&value_)) return *i;
-    if (auto* d = std::get_if<double>(&value_))
-        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : def;
+    if (auto* d = std::get_if<double>(&value_)) {
+        // Converting a double outside the 64-bit range is undefined: such a number has no int value.
+        if (!std::isfinite(*d) || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0) return def;
+        return static_cast<std::int64_t>(*d);
+    }
     if (auto* b = std::get_if<bool>(&value_)) return *b ? 1 : 0;
     return def;
 }
