@@ -13,6 +13,11 @@ struct State {
     Vector3 acceleration{0, 0, -1};
     bool sensor = false;
     int touches = 0;
+#if defined(__ANDROID__)
+    DeviceType device = DeviceType::Handheld;
+#else
+    DeviceType device = DeviceType::Desktop;
+#endif
 };
 
 State& S() {
@@ -50,6 +55,22 @@ Vector3 Input::acceleration() {
     // Without a sensor the arrow keys tilt the device, as a desktop player expects.
     if (!s.sensor) return {GetAxis("Horizontal"), GetAxis("Vertical"), -1};
     return s.acceleration;
+}
+
+bool Input::hasAccelerometer() {
+    return S().sensor;
+}
+
+bool Input::anyKeyDown() {
+    return !S().down.empty() || S().pressedThisFrame;
+}
+
+DeviceType Input::deviceType() {
+    return S().device;
+}
+
+void Input::SetDeviceType(DeviceType type) {
+    S().device = type;
 }
 
 int Input::touchCount() {
@@ -108,7 +129,7 @@ void Input::SetAcceleration(Vector3 a, bool fromSensor) {
 }
 
 void Input::SetTouchCount(int n) {
-    S().touches = n;
+    S().touches = n < 0 ? 0 : n;
 }
 
 void Input::Reset() {

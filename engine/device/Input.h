@@ -7,8 +7,12 @@
 
 namespace engine {
 
-// Key names as SDL names them ("Up", "Return", "Backspace", "A", "Escape", ...).
+// Key names as SDL names them ("Up", "Return", "Backspace", "A", "Escape", "Space", ...).
 using KeyName = std::string;
+
+// What the app runs on; the minigames steer with the axes on a desktop and with the accelerometer
+// elsewhere.
+enum class DeviceType { Unknown, Handheld, Console, Desktop };
 
 // The input state of the current frame, filled once a frame (in the input phase) from the window's
 // events, or from injected events (scripts, tests). Pointer positions are in canvas pixels of the
@@ -23,8 +27,13 @@ public:
     static const std::string& inputString();
     // -1..1 from the arrow keys and WASD.
     static float GetAxis(std::string_view axis);
+    // In g, pointing toward the earth (a device lying face up reads (0, 0, -1)); from the sensor
+    // when there is one, else (Horizontal, Vertical, -1).
     static Vector3 acceleration();
+    static bool hasAccelerometer();
     static int touchCount();
+    static bool anyKeyDown();
+    static DeviceType deviceType();
     static Vector2 mousePosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
@@ -39,6 +48,7 @@ public:
     static void InjectPointerMove(Vector2 position);
     static void SetAcceleration(Vector3 a, bool fromSensor);
     static void SetTouchCount(int n);
+    static void SetDeviceType(DeviceType type);
     static void Reset();
 };
 
