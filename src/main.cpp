@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Camera::SetScreenSize(renderer->LogicalWidth(), renderer->LogicalHeight());
-    if (!options->headless) engine::SdlInput::Start();
+    if (!options->headless) engine::SdlInput::Start(renderer.get());
 
     engine::World world;
     // Requests move before routines run, so an answer is seen in the frame it arrives. The window's

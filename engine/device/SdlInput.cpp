@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Input.h"
+#include "engine/device/Screen.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -43,9 +44,28 @@ void ReadAccelerometer() {
                            true);
 }
 
+DeviceOrientation Orientation(SDL_DisplayOrientation o) {
+    switch (o) {
+    case SDL_ORIENTATION_LANDSCAPE: return DeviceOrientation::LandscapeLeft;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DeviceOrientation::LandscapeRight;
+    case SDL_ORIENTATION_PORTRAIT: return DeviceOrientation::Portrait;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DeviceOrientation::PortraitUpsideDown;
+    default: return DeviceOrientation::Unknown;
+    }
+}
+
 } // namespace
 
-void SdlInput::Start() {
+void SdlInput::Start(const Renderer* renderer) {
+    if (renderer && renderer->WindowId()) {
+        if (SDL_Window* w = SDL_GetWindowFromID(renderer->WindowId())) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(w, &width, &height);
+            Screen::Set(width, height);
+            int display = SDL_GetWindowDisplayIndex(w);
+            if (display >= 0) Screen::SetOrientation(Orientation(SDL_GetDisplayOrientation(display)));
+        }
+    }
     auto& p = P();
     if (p.sensorsStarted) return;
     p.sensorsStarted = true;
@@ -94,6 +114,7 @@ bool SdlInput::Handle(const void* sdlEvent, const Renderer* renderer) {
         return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::Set(e.window.data1, e.window.data2);
         if (e.window.event == SDL_WINDOWEVENT_ENTER && renderer) {
             // Where the pointer came in, in window pixels: undo the letterbox scaling.
             int x = 0, y = 0;
@@ -152,6 +173,10 @@ bool SdlInput::Handle(const void* sdlEvent, const Renderer* renderer) {
         break;
     case SDL_SENSORUPDATE:
         if (p.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(p.accelerometer)) ReadAccelerometer();
+        break;
+    case SDL_DISPLAYEVENT:
+        if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION)
+            Screen::SetOrientation(Orientation(static_cast<SDL_DisplayOrientation>(e.display.data1)));
         break;
     default:
         break;

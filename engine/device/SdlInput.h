@@ -6,11 +6,13 @@ class Renderer;
 
 // Feeds the window's events into Input once a frame: keys by SDL's key names, typed text (Backspace
 // and Return as "\b" and "\n"), the mouse and touches as the pointer, the touch count, and the
-// accelerometer when the device has one.
+// accelerometer when the device has one; the window's size and the display's orientation go to
+// Screen.
 class SdlInput {
 public:
-    // Opens the accelerometer if there is one (call once SDL's video is up).
-    static void Start();
+    // Reads the window's size and orientation into Screen and opens the accelerometer if there is
+    // one (call once the window is up).
+    static void Start(const Renderer* renderer = nullptr);
     static void Stop();
     // Drains SDL's event queue into Input; false once the user asked to close the window.
     static bool Pump(const Renderer* renderer);
