@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     // input comes first and the script's after it, both before anything reads the frame's input.
     world.AddHook(engine::World::Phase::Input, [&] {
         engine::HttpClient::Instance().Pump();
-        engine::Input::BeginFrame();
+        engine::Input::BeginFrame(world.clock().frameCount);
         if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
     });
     auto drawFrame = [&] {

@@ -13,6 +13,8 @@ struct State {
     Vector3 acceleration{0, 0, -1};
     bool sensor = false;
     int touches = 0;
+    std::uint64_t frame = 0;
+    bool frameBegun = false;
 #if defined(__ANDROID__)
     DeviceType device = DeviceType::Handheld;
 #else
@@ -95,6 +97,14 @@ void Input::BeginFrame() {
     s.up.clear();
     s.text.clear();
     s.pressedThisFrame = s.releasedThisFrame = false;
+}
+
+void Input::BeginFrame(std::uint64_t frame) {
+    auto& s = S();
+    if (s.frameBegun && s.frame == frame) return;
+    BeginFrame();
+    s.frame = frame;
+    s.frameBegun = true;
 }
 
 void Input::InjectKey(std::string_view key, bool isDown) {

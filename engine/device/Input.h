@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ public:
     // ---- written by the platform loop and by injection ----
     // Starts a new frame: "down"/"up" flags and typed text of the last frame are cleared.
     static void BeginFrame();
+    // The same, once per frame number: whoever feeds input first in a frame starts it (the app
+    // loop, or a script runner on its own in a test).
+    static void BeginFrame(std::uint64_t frame);
     static void InjectKey(std::string_view key, bool down);
     static void InjectText(std::string_view utf8);
     static void InjectPointer(Vector2 position, bool pressed);

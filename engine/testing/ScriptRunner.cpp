@@ -222,9 +222,9 @@ bool ScriptRunner::Load(const std::string& text, const std::string& name, std::s
             c.args = {Unquote(path)};
         } else if (c.verb == "expect-text") {
             std::string path, expected;
-            if (!FirstWord(rest, path, expected) || path.empty())
+            if (!FirstWord(rest, path, expected) || path.empty() || expected.empty())
                 return bad(lineNo, line, "expect-text needs an object path and a text");
-            c.args = {path, Unquote(expected)};
+            c.args = {path, Unquote(expected)}; // "" expects an empty text
         } else if (c.verb == "quit") {
             if (!rest.empty()) return bad(lineNo, line, "quit takes nothing after it");
         }
@@ -246,7 +246,9 @@ void ScriptRunner::Attach(World& world) {
     Detach();
     world_ = &world;
     hook_ = world.AddHook(World::Phase::Input, [this] {
-        if (world_) Step(*world_);
+        if (!world_) return;
+        Input::BeginFrame(world_->clock().frameCount);
+        Step(*world_);
     });
     // The capture of the log is bounded; the runner keeps its own record for expect-log.
     auto seen = seen_;
