@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     });
     auto drawFrame = [&] {
         engine::FrameRenderer::Render(*renderer, world, [&](engine::Renderer& r) {
-            // The UI draws here, over the world and under the post-render steps.
+        // The UI draws here, over the world and under the post-render steps.
 #ifdef TOVRA_HAVE_UI_RENDERER
             engine::UiRenderer::Draw(r);
 #else

@@ -2,7 +2,15 @@
 
 namespace engine {
 
-enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+enum class DeviceOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    FaceUp,
+    FaceDown
+};
 
 // The window (or the device's screen) in pixels and how the device is held; kept up to date by the
 // platform loop from the window's events.

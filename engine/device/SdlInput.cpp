@@ -39,18 +39,22 @@ void ReadAccelerometer() {
     float v[3] = {0, 0, 0};
     if (SDL_SensorGetData(p.accelerometer, v, 3) != 0) return;
     // SDL reports m/s^2 with gravity pointing away from the earth; the app wants g toward it.
-    Input::SetAcceleration({-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY,
-                            -v[2] / SDL_STANDARD_GRAVITY},
-                           true);
+    Input::SetAcceleration(
+        {-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY}, true);
 }
 
 DeviceOrientation Orientation(SDL_DisplayOrientation o) {
     switch (o) {
-    case SDL_ORIENTATION_LANDSCAPE: return DeviceOrientation::LandscapeLeft;
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DeviceOrientation::LandscapeRight;
-    case SDL_ORIENTATION_PORTRAIT: return DeviceOrientation::Portrait;
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DeviceOrientation::PortraitUpsideDown;
-    default: return DeviceOrientation::Unknown;
+    case SDL_ORIENTATION_LANDSCAPE:
+        return DeviceOrientation::LandscapeLeft;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+        return DeviceOrientation::LandscapeRight;
+    case SDL_ORIENTATION_PORTRAIT:
+        return DeviceOrientation::Portrait;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+        return DeviceOrientation::PortraitUpsideDown;
+    default:
+        return DeviceOrientation::Unknown;
     }
 }
 
@@ -172,7 +176,8 @@ bool SdlInput::Handle(const void* sdlEvent, const Renderer* renderer) {
         Input::SetTouchCount(static_cast<int>(p.fingers.size()));
         break;
     case SDL_SENSORUPDATE:
-        if (p.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(p.accelerometer)) ReadAccelerometer();
+        if (p.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(p.accelerometer))
+            ReadAccelerometer();
         break;
     case SDL_DISPLAYEVENT:
         if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION)

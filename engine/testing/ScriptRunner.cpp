@@ -107,12 +107,24 @@ bool Unescape(const std::string& s, std::string& out, std::string& error) {
             return false;
         }
         switch (s[i]) {
-        case 'n': out += '\n'; break;
-        case 'b': out += '\b'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        default: error = std::string("unknown escape \\") + s[i]; return false;
+        case 'n':
+            out += '\n';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        default:
+            error = std::string("unknown escape \\") + s[i];
+            return false;
         }
     }
     return true;
@@ -137,13 +149,14 @@ std::string KeyFor(const std::string& ch) {
     if (ch == "\b") return "Backspace";
     if (ch == "\t") return "Tab";
     if (ch == " ") return "Space";
-    if (ch.size() == 1) return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(ch[0]))));
+    if (ch.size() == 1)
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(ch[0]))));
     return ch;
 }
 
 const std::set<std::string, std::less<>>& Verbs() {
-    static const std::set<std::string, std::less<>> v = {"click", "down",       "up",         "drag",
-                                                         "type",  "key",        "wait",       "until-active",
+    static const std::set<std::string, std::less<>> v = {"click", "down",       "up",          "drag",
+                                                         "type",  "key",        "wait",        "until-active",
                                                          "shot",  "expect-log", "expect-text", "quit"};
     return v;
 }
@@ -202,7 +215,8 @@ bool ScriptRunner::Load(const std::string& text, const std::string& name, std::s
             if (unescaped.empty()) return bad(lineNo, line, c.verb + " needs a text");
             c.args = {unescaped};
         } else if (c.verb == "key" || c.verb == "shot") {
-            if (rest.empty()) return bad(lineNo, line, c.verb == "key" ? "key needs a key name" : "shot needs a file");
+            if (rest.empty())
+                return bad(lineNo, line, c.verb == "key" ? "key needs a key name" : "shot needs a file");
             c.args = {Unquote(rest)};
         } else if (c.verb == "wait") {
             auto n = Number(rest);
@@ -337,7 +351,8 @@ ScriptRunner::Next ScriptRunner::RunOne(World& world, const Command& c) {
             return Next::Yield;
         }
         if (phase_ <= kDragFrames) {
-            Input::InjectPointerMove(Vector2::Lerp(dragFrom_, dragTo_, static_cast<float>(phase_) / kDragFrames));
+            Input::InjectPointerMove(
+                Vector2::Lerp(dragFrom_, dragTo_, static_cast<float>(phase_) / kDragFrames));
             ++phase_;
             return Next::Yield;
         }
@@ -387,7 +402,8 @@ ScriptRunner::Next ScriptRunner::RunOne(World& world, const Command& c) {
         if (now - phaseStart_ >= c.number - 1e-9) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", c.number);
-            Fail(c, c.args[0] + (o ? " is still not active" : " still does not exist") + " after " + buf + " s");
+            Fail(c,
+                 c.args[0] + (o ? " is still not active" : " still does not exist") + " after " + buf + " s");
             return Next::Yield;
         }
         return Next::Yield;

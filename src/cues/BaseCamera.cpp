@@ -60,7 +60,8 @@ void BaseCamera2::Register(engine::TypeBuilder<BaseCamera2>& t) {
 
 engine::Camera* BaseCamera::cachedCamera() const {
     if (engine::Camera* c = camera_.get()) return c;
-    if (auto* o = gameObject()) camera_ = engine::Ref<engine::Camera>(o->GetComponentInChildren<engine::Camera>());
+    if (auto* o = gameObject())
+        camera_ = engine::Ref<engine::Camera>(o->GetComponentInChildren<engine::Camera>());
     return camera_.get();
 }
 
@@ -74,7 +75,8 @@ void BaseCamera::Start() {
 
 void BaseCamera::OnEnable() {
     if (!postRender_)
-        postRender_ = engine::Camera::AddPostRenderStep([this](engine::Renderer& r) { DrawOverlay(r); }, this);
+        postRender_ =
+            engine::Camera::AddPostRenderStep([this](engine::Renderer& r) { DrawOverlay(r); }, this);
 }
 
 void BaseCamera::OnDisable() {

@@ -123,7 +123,8 @@ engine::Routine FlexGrid::CheckForChange() {
     orientation = engine::Screen::orientation();
     while (isAlive) {
         co_await engine::Seconds(CheckDelay);
-        engine::Vector2 now{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+        engine::Vector2 now{static_cast<float>(engine::Screen::width()),
+                            static_cast<float>(engine::Screen::height())};
         if (now != resolution) resolution = now;
     }
 }

@@ -91,10 +91,11 @@ struct ScriptedRun : ::testing::Test {
 TEST_F(ScriptedRun, APassingScriptExitsCleanlyAndLeavesItsPictures) {
     fs::path shot = dir / "during.png", last = dir / "out.png";
     Outcome r = Play("# the start scene comes up\n"
-                 "wait 0.5\n"
-                 "expect-log \"Campaign ID 0 set from settings.\"\n"
-                 "shot " + shot.string() + "\n",
-                 {"--screenshot", last.string()});
+                     "wait 0.5\n"
+                     "expect-log \"Campaign ID 0 set from settings.\"\n"
+                     "shot " +
+                         shot.string() + "\n",
+                     {"--screenshot", last.string()});
     EXPECT_EQ(r.status, 0) << r.output;
     for (auto& p : {shot, last}) {
         auto pic = engine::ImageCodec::LoadFile(p.string());
@@ -122,6 +123,7 @@ TEST(TovraHelp, NamesTheScriptCommands) {
     fs::path dir = fs::temp_directory_path();
     Outcome r = Tovra({"--help"}, dir);
     EXPECT_EQ(r.status, 0);
-    for (const char* w : {"--script FILE", "--screenshot FILE", "until-active PATH [TIMEOUT]", "expect-text PATH TEXT"})
+    for (const char* w :
+         {"--script FILE", "--screenshot FILE", "until-active PATH [TIMEOUT]", "expect-text PATH TEXT"})
         EXPECT_NE(r.output.find(w), std::string::npos) << w;
 }

@@ -1,13 +1,13 @@
+#include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureAsset.h"
-#include "engine/core/Resources.h"
-#include "engine/render/ImageCodec.h"
 
-#include <filesystem>
 #include "engine/testing/Harness.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 

@@ -40,9 +40,9 @@ TOVRA_REGISTER_TYPE(Label, "Test.Scripting.Label");
 
 } // namespace Test::Scripting
 
+using engine::testing::ScriptRunner;
 using Test::Scripting::InputProbe;
 using Test::Scripting::Label;
-using engine::testing::ScriptRunner;
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(ScriptFixture, ExpectLogPassesOnALoggedLineAndFailsNamingTheLine) {
     engine::Log::Info("Campaign ID 0 set from settings.");
     Play("expect-log Campaign ID 0\nwait 0.1\nexpect-log nobody said this\nquit\n");
     EXPECT_TRUE(runner.failed());
-    EXPECT_EQ(runner.failure(), "s.txt line 3: expect-log nobody said this: no line of the log contains \"nobody said this\"");
+    EXPECT_EQ(runner.failure(),
+              "s.txt line 3: expect-log nobody said this: no line of the log contains \"nobody said this\"");
     EXPECT_TRUE(h.world().quitRequested());
     EXPECT_TRUE(engine::Log::Contains("Script failed: s.txt line 3"));
 }
@@ -262,7 +263,8 @@ TEST_F(ScriptFixture, ExpectTextReadsTheTextSettingOfTheObject) {
     auto* l = h.Create("Label", o)->AddComponent<Label>();
     l->text = "Hola";
     Play("expect-text Canvas/Label Hola\nexpect-text Canvas/Label Adiós\n");
-    EXPECT_EQ(runner.failure(), "s.txt line 2: expect-text Canvas/Label Adiós: the text is \"Hola\", not \"Adiós\"");
+    EXPECT_EQ(runner.failure(),
+              "s.txt line 2: expect-text Canvas/Label Adiós: the text is \"Hola\", not \"Adiós\"");
 
     ScriptRunner r;
     r.Load("expect-text Canvas no text here\n", "s.txt", nullptr);

@@ -205,8 +205,8 @@ TEST_F(CameraEffects, OffScreenIsOutsideTheViewportByMoreThanTheMargin) {
         bool off;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, false}, {{7.9f, 4.9f, 0}, 0, false}, {{8.5f, 0, 0}, 0, true},
-        {{8.5f, 0, 0}, 0.1f, false}, {{0, -5.5f, 0}, 0, true}, {{0, -5.5f, 0}, 0.1f, false},
+        {{0, 0, 0}, 0, false},       {{7.9f, 4.9f, 0}, 0, false}, {{8.5f, 0, 0}, 0, true},
+        {{8.5f, 0, 0}, 0.1f, false}, {{0, -5.5f, 0}, 0, true},    {{0, -5.5f, 0}, 0.1f, false},
     };
     for (auto& c : cases)
         EXPECT_EQ(b->IsOffScreen(c.at, c.margin), c.off) << c.at.x << "," << c.at.y << " " << c.margin;
