@@ -1,6 +1,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/device/SdlInput.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -193,4 +194,27 @@ TEST_F(SdlEvents, FingersAreCountedAndClosingTheWindowQuits) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(Feed(quit));
+}
+
+// In a window smaller than the canvas the pointer still reports canvas pixels.
+TEST_F(InputFixture, PointerInAScaledWindowIsInCanvasPixels) {
+    RendererOptions options;
+    options.windowWidth = 640;
+    options.windowHeight = 400;
+    options.vsync = false;
+    auto renderer = Renderer::Create(options);
+    if (!renderer) GTEST_SKIP() << "no window here";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = renderer->WindowId();
+    e.motion.x = 320;
+    e.motion.y = 100;
+    SDL_PushEvent(&e);
+    Input::BeginFrame();
+    EXPECT_TRUE(SdlInput::Pump(renderer.get()));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{640, 200}));
+    PointF l = renderer->WindowToLogical({160, 300});
+    EXPECT_EQ(l, (PointF{320, 600}));
+    SdlInput::Stop();
 }
