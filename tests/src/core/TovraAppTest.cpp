@@ -32,7 +32,7 @@ TEST_F(AppFixture, StartsUpFromTheFirstSceneAndSurvivesLoads) {
     h.StepFrames(2);
     EXPECT_EQ(engine::Time::targetFrameRate(), 60);
     EXPECT_TRUE(h.LogContains("Campaign ID 0 set from settings."));
-    EXPECT_EQ(calls, (std::vector<std::string>{"lang es", "defaults 0 1", "check"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"lang ES_MX", "defaults 0 1", "check"}));
 
     ASSERT_TRUE(h.LoadScene("Loader"));
     ASSERT_TRUE(TovraApp::Instance());
