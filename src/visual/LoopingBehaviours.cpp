@@ -44,28 +44,12 @@ void RotateLoop::Register(engine::TypeBuilder<RotateLoop>& t) {
     t.Setting("maxRotation", &RotateLoop::maxRotation);
 }
 
-float RotateLoop::AngleAt(float seconds) const {
-    // There and back: 0..1 over the first half period, 1..0 over the second.
-    float p = std::fmod(std::max(0.0f, seconds), 2 * kHalfPeriod) / kHalfPeriod;
-    if (p > 1) p = 2 - p;
-    float eased = -(std::cos(engine::kPi * p) - 1) / 2;
-    // The shorter way from the first angle to the second.
-    float delta = std::fmod(maxRotation - minRotation, 360.0f);
-    if (delta > 180) delta -= 360;
-    if (delta < -180) delta += 360;
-    return minRotation + delta * eased;
-}
-
 void RotateLoop::Start() {
-    elapsed_ = 0;
-    running_ = true;
     transform().SetLocalEulerAngles({0, 0, minRotation});
-}
-
-void RotateLoop::Update() {
-    if (!running_) return;
-    elapsed_ += engine::Time::deltaTime();
-    transform().SetLocalEulerAngles({0, 0, AngleAt(elapsed_)});
+    // The tween turns the shorter way and dies with the object.
+    engine::Tween::LocalRotate(transform(), {0, 0, maxRotation}, 2)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 // ---- AutoRotate ----

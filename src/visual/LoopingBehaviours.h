@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/device/Screen.h"
+#include "engine/tween/Tween.h"
 
 #include <vector>
 
@@ -33,19 +34,10 @@ public:
     float minRotation = 0;
     float maxRotation = 0;
 
-    static constexpr float kHalfPeriod = 2;
-    // The angle at this many seconds into the loop.
-    float AngleAt(float seconds) const;
-
     static void Register(engine::TypeBuilder<RotateLoop>& t);
 
 protected:
     void Start() override;
-    void Update() override;
-
-private:
-    float elapsed_ = 0;
-    bool running_ = false;
 };
 
 // Spins in its own axes at `speed` degrees a second.

@@ -93,24 +93,30 @@ TEST_F(Looping, RotateLoopRocksBetweenItsAnglesTwoSecondsEachWay) {
     auto* r = h.Create("Rocker")->AddComponent<RotateLoop>();
     r->minRotation = -10;
     r->maxRotation = 10;
-    struct Case {
-        float at, angle;
+    auto z = [&] {
+        float a = r->transform().localEulerAngles().z;
+        return a > 180 ? a - 360 : a;
     };
-    for (auto c : {Case{0, -10}, Case{1, 0}, Case{2, 10}, Case{3, 0}, Case{4, -10}, Case{6, 10}})
-        EXPECT_NEAR(r->AngleAt(c.at), c.angle, 1e-3f) << c.at;
-    // The shorter way: from 350 to 10 turns through 0, not back through 180.
-    r->minRotation = 350;
-    r->maxRotation = 10;
-    EXPECT_NEAR(r->AngleAt(1), 360, 1e-3f);
-    r->minRotation = -10;
-    r->maxRotation = 10;
-
     h.StepFrames(1);
-    h.StepSeconds(2);
-    float z = r->transform().localEulerAngles().z;
-    EXPECT_NEAR(z, 10, 0.05f);
-    h.StepSeconds(2);
-    EXPECT_NEAR(r->transform().localEulerAngles().z, 350, 0.05f);
+    EXPECT_NEAR(z(), -10, 0.01f);
+    struct Case {
+        double after;
+        float angle;
+    };
+    // Seconds since the first frame, and where the rectangle stands then.
+    for (auto c : {Case{1, 0}, Case{2, 10}, Case{3, 0}, Case{4, -10}, Case{6, 10}}) {
+        h.StepSeconds(c.after - h.world().clock().unscaledTime + h.step());
+        EXPECT_NEAR(z(), c.angle, 0.1f) << c.after;
+    }
+
+    // The shorter way: from 350 to 10 turns through 0, not back through 180.
+    auto* s = h.Create("Short")->AddComponent<RotateLoop>();
+    s->minRotation = 350;
+    s->maxRotation = 10;
+    h.StepFrames(1);
+    h.StepSeconds(1);
+    float a = s->transform().localEulerAngles().z;
+    EXPECT_LT(std::min(a, 360 - a), 0.5f) << a;
 }
 
 TEST_F(Looping, AutoRotateTurnsInItsOwnAxes) {
