@@ -5,8 +5,42 @@
 #include "engine/render/Renderer.h"
 
 #include <cmath>
+#include <optional>
+
+#if __has_include("engine/ui/Sprite.h")
+#include "engine/ui/Sprite.h"
+#define TOVRA_HAVE_UI_SPRITE 1
+#endif
 
 namespace engine {
+
+namespace {
+
+struct Picture {
+    const Texture* texture = nullptr;
+    std::optional<RectF> source; // the part shown, in texture pixels; all of it when empty
+    float pixelsPerUnit = 100;
+};
+
+Picture PictureOf(const Asset* asset, float fallbackPixelsPerUnit) {
+    Picture p;
+    p.pixelsPerUnit = fallbackPixelsPerUnit;
+    if (auto* t = dynamic_cast<const TextureAsset*>(asset)) {
+        p.texture = &t->texture;
+    }
+#ifdef TOVRA_HAVE_UI_SPRITE
+    else if (auto* s = dynamic_cast<const Sprite*>(asset); s && s->texture) {
+        p.texture = s->texture.get();
+        p.pixelsPerUnit = s->pixelsPerUnit;
+        Rect r = s->TextureRect();
+        if (r.width > 0 && r.height > 0 && (r.width < p.texture->Width() || r.height < p.texture->Height()))
+            p.source = RectF{r.x, r.y, r.width, r.height};
+    }
+#endif
+    return p;
+}
+
+} // namespace
 
 TOVRA_REGISTER_TYPE(SpriteRenderer, "engine.render.SpriteRenderer");
 
@@ -27,17 +61,20 @@ void SpriteRenderer::SetTexture(std::shared_ptr<const Texture> texture) {
 
 const Texture* SpriteRenderer::texture() const {
     if (override_) return override_.get();
-    return sprite ? &sprite->texture : nullptr;
+    return PictureOf(sprite.get(), pixelsPerUnit).texture;
 }
 
 Vector2 SpriteRenderer::size() const {
-    const Texture* t = texture();
-    if (!t || pixelsPerUnit <= 0) return {};
-    return {t->Width() / pixelsPerUnit, t->Height() / pixelsPerUnit};
+    Picture p = override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
+    if (!p.texture || p.pixelsPerUnit <= 0) return {};
+    float w = p.source ? p.source->w : static_cast<float>(p.texture->Width());
+    float h = p.source ? p.source->h : static_cast<float>(p.texture->Height());
+    return {w / p.pixelsPerUnit, h / p.pixelsPerUnit};
 }
 
 void SpriteRenderer::Draw(Renderer& renderer, const Camera& camera) const {
-    const Texture* t = texture();
+    Picture pic = override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
+    const Texture* t = pic.texture;
     if (!t || t->Empty() || color.a <= 0) return;
     Vector2 s = size();
     const Transform& tr = transform();
@@ -55,6 +92,7 @@ void SpriteRenderer::Draw(Renderer& renderer, const Camera& camera) const {
     // Screen y runs down, so an unmirrored picture has its "up" edge turning counter-clockwise.
     bool mirrored = along.x * up.y - along.y * up.x > 0;
     DrawParams p;
+    p.source = pic.source;
     p.angle = std::atan2(along.y, along.x) * kRad2Deg;
     p.pivot = {pivot.x, 1 - pivot.y};
     p.flipX = flipX;

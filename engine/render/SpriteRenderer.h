@@ -16,8 +16,11 @@ class Renderer;
 // later; within one order the farther picture draws first.
 class SpriteRenderer : public Component {
 public:
-    std::shared_ptr<TextureAsset> sprite;
+    // A picture asset: a TextureAsset, or the UI toolkit's sprite (whose part of the texture and
+    // pixels per unit then count).
+    std::shared_ptr<Asset> sprite;
     Color color = Color::White();
+    // For pictures that carry none of their own.
     float pixelsPerUnit = 100;
     // Within the picture, (0, 0) bottom-left, (1, 1) top-right: the point at the transform's position.
     Vector2 pivot{0.5f, 0.5f};

@@ -9,6 +9,8 @@ namespace engine {
 TOVRA_REGISTER_TYPE(TextureAsset, "engine.render.TextureAsset");
 
 void TextureAsset::Register(TypeBuilder<TextureAsset>&) {
+#if !__has_include("engine/ui/Sprite.h")
+    // Pictures load as plain textures until the UI toolkit's sprites claim the picture files.
     auto load = [](const std::string& fullPath, std::type_index) -> std::shared_ptr<Asset> {
         auto picture = ImageCodec::LoadFile(fullPath);
         if (!picture) {
@@ -22,6 +24,7 @@ void TextureAsset::Register(TypeBuilder<TextureAsset>&) {
     Resources::RegisterLoader("png", load);
     Resources::RegisterLoader("jpg", load);
     Resources::RegisterLoader("jpeg", load);
+#endif
 }
 
 } // namespace engine

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// A picture from the content (PNG or JPEG), referenced by scenes as {"asset": "images/x.png"}.
+// A picture as a plain texture: made by code, or loaded from a PNG or JPEG of the content while
+// the UI toolkit's sprites (which then own the picture files) are not linked in.
 class TextureAsset : public Asset {
 public:
     Texture texture;

@@ -41,7 +41,7 @@ struct SpriteFixture : ::testing::Test {
                 a->texture.SetPixel(x, y, right);
         return a;
     }
-    SpriteRenderer* Sprite(const std::string& name, std::shared_ptr<TextureAsset> pic, Vector3 at = {}) {
+    SpriteRenderer* Sprite(const std::string& name, std::shared_ptr<Asset> pic, Vector3 at = {}) {
         auto* o = h.Create(name);
         o->transform().localPosition = at;
         auto* s = o->AddComponent<SpriteRenderer>();
@@ -119,16 +119,17 @@ TEST_F(SpriteFixture, ACameraWithATargetRendersIntoItsPicture) {
     EXPECT_EQ(t.GetPixel(2, 2), kBlue);
 }
 
-TEST_F(SpriteFixture, PicturesLoadFromTheContentAsAssets) {
+TEST_F(SpriteFixture, PicturesFromTheContentDrawAsSprites) {
     std::string dir = h.dataDir() + "/content";
     std::filesystem::create_directories(dir + "/images");
-    Texture pic(4, 2, kRed);
+    Texture pic(100, 100, kRed);
     ASSERT_TRUE(ImageCodec::SavePNG(pic, dir + "/images/p.png"));
     Content::SetRoot(dir);
-    auto a = Resources::LoadPath<TextureAsset>("images/p.png");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->texture.Width(), 4);
-    EXPECT_EQ(a->texture.GetPixel(1, 1), kRed);
-    EXPECT_FALSE(Resources::LoadPath<TextureAsset>("images/missing.png"));
+    auto a = Resources::LoadPath<Asset>("images/p.png");
     Content::SetRoot(std::string(TOVRA_SOURCE_DIR) + "/content");
+    ASSERT_TRUE(a);
+    auto* s = Sprite("S", nullptr);
+    s->sprite = a;
+    EXPECT_EQ(s->size(), (Vector2{1, 1}));
+    EXPECT_EQ(Frame().GetPixel(640, 400), kRed);
 }
