@@ -180,6 +180,19 @@ int main(int argc, char** argv) {
         engine::Input::BeginFrame(world.clock().frameCount);
         if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
     });
+    // The script's hook comes right after the window's input and before the event system, which
+    // the scene installs as it loads, so what the script does lands in the same frame. It is
+    // detached before the world goes, whichever way main returns.
+    if (script) {
+        script->quitAtEnd = options->headless;
+        script->Attach(world);
+    }
+    struct DetachScript {
+        engine::testing::ScriptRunner* runner;
+        ~DetachScript() {
+            if (runner) runner->Detach();
+        }
+    } detachScript{script.get()};
     auto drawFrame = [&] {
         engine::FrameRenderer::Render(*renderer, world, [&](engine::Renderer& r) {
         // The UI draws here, over the world and under the post-render steps.
@@ -206,11 +219,6 @@ int main(int argc, char** argv) {
         first = list.front();
     }
     if (!engine::SceneManager::LoadSceneNow(first)) return 1;
-    // Attached last, so its hook runs after the window's input, and detached before the world goes.
-    if (script) {
-        script->quitAtEnd = options->headless;
-        script->Attach(world);
-    }
 
     const double step = 1.0 / 60.0;
     auto last = std::chrono::steady_clock::now();
