@@ -46,7 +46,7 @@ engine::Quaternion Slerp(engine::Quaternion a, engine::Quaternion b, float t) {
 } // namespace
 
 void BaseCamera::Register(engine::TypeBuilder<BaseCamera>& t) {
-    t.Base<engine::Component>();
+    t.Base<OptimizedGameObject>();
     t.Setting("fadeColor", &BaseCamera::fadeColor);
     t.Setting("fadeMaterial", &BaseCamera::fadeMaterial);
     t.Setting("FadeAtStart", &BaseCamera::FadeAtStart);
@@ -59,10 +59,8 @@ void BaseCamera2::Register(engine::TypeBuilder<BaseCamera2>& t) {
 }
 
 engine::Camera* BaseCamera::cachedCamera() const {
-    if (engine::Camera* c = camera_.get()) return c;
-    if (auto* o = gameObject())
-        camera_ = engine::Ref<engine::Camera>(o->GetComponentInChildren<engine::Camera>());
-    return camera_.get();
+    // The cache of the base fills itself on first use; reading it changes nothing a caller sees.
+    return const_cast<BaseCamera*>(this)->OptimizedGameObject::cachedCamera();
 }
 
 void BaseCamera::Awake() {

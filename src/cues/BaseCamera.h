@@ -7,12 +7,14 @@
 #include "engine/render/Material.h"
 
 #include <memory>
+#include "audio/OptimizedGameObject.h"
+
 #include <random>
 
 // The scene camera's screen-wide effects: a fade to and from a solid colour drawn over everything
 // (the UI included) after the frame, a flash (out and straight back in), a small random shake, and
 // a sideways or vertical shift of the view window (an off-centre projection).
-class BaseCamera : public engine::Component {
+class BaseCamera : public OptimizedGameObject {
 public:
     engine::Color fadeColor = engine::Color::Black();
     std::shared_ptr<engine::Material> fadeMaterial;
@@ -61,7 +63,6 @@ private:
     float shakeTime = 0;
     engine::Quaternion shakeRotation;
     engine::Quaternion newShakeRotation;
-    mutable engine::Ref<engine::Camera> camera_;
     std::mt19937 random_{20190611u};
     int postRender_ = 0;
     bool reportedNoMaterial_ = false;
