@@ -298,7 +298,14 @@ public:
         } else {
             using A = typename Sig::Arg;
             m.call = [method](void* obj, const MessageArg& arg) {
-                const A* a = arg.type && *arg.type == typeid(A) ? static_cast<const A*>(arg.value) : nullptr;
+                // Senders pass the value itself or a pointer to it.
+                const A* a = nullptr;
+                if (arg.type && *arg.type == typeid(A))
+                    a = static_cast<const A*>(arg.value);
+                else if (arg.type && *arg.type == typeid(A*))
+                    a = *static_cast<A* const*>(arg.value);
+                else if (arg.type && *arg.type == typeid(const A*))
+                    a = *static_cast<const A* const*>(arg.value);
                 if constexpr (Sig::byPointer) {
                     (static_cast<T*>(obj)->*method)(const_cast<A*>(a));
                 } else {
