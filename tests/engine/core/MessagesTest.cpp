@@ -92,7 +92,7 @@ TEST_F(MessagesTest, SendMessageReachesEveryComponentThatRegisteredTheName) {
     o->AddComponent<Answerer>();
     o->AddComponent<Silent>();
     o->AddComponent<Recorder>();
-    o->AddComponent<LoudAnswerer>();
+    o->AddComponent<LoudAnswerer>()->SetEnabled(false); // disabled components still answer
     ClearEvents();
     EXPECT_TRUE(engine::SendMessage(o, "Ping"));
     EXPECT_THAT(Events(), ElementsAre("A.Answerer.Ping", "A.Ping", "A.Answerer.Ping"));
