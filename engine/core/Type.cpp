@@ -132,7 +132,10 @@ JsonValue TypeInfo::Write(const void* obj, WriteContext& ctx) const {
 }
 
 void TypeInfo::Read(void* obj, const JsonValue& settings, ReadContext& ctx) const {
-    for (auto& [name, value] : settings.AsObject()) {
+    // Plain references rather than structured bindings: clang 14 cannot capture those in a lambda.
+    for (auto& member : settings.AsObject()) {
+        const std::string& name = member.first;
+        const JsonValue& value = member.second;
         bool found = false;
         ForEachField(obj, [&](const FieldInfo& f, void* p) {
             if (!found && f.name == name) {

@@ -31,6 +31,8 @@ public:
         return nullptr;
     }
     virtual std::shared_ptr<const Template> ResolveTemplate(const std::string& /*path*/) { return nullptr; }
+    // An asset of the original, when copying a live object.
+    virtual std::shared_ptr<Asset> ResolveCopiedAsset(std::size_t /*index*/) { return nullptr; }
     virtual void Problem(const std::string& /*what*/) {}
 };
 

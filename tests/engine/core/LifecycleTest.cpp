@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace coretest;
 using engine::Ref;
 using engine::SceneObject;
@@ -59,6 +61,18 @@ public:
     void OnDestroy() override { Record("SelfDestroyer.OnDestroy"); }
 };
 
+// Runs whatever the test gives it from its hooks.
+class Hooked : public engine::Component {
+public:
+    std::function<void(Hooked&)> onAwake, onUpdate;
+    void Awake() override {
+        if (onAwake) onAwake(*this);
+    }
+    void Update() override {
+        if (onUpdate) onUpdate(*this);
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearEvents(); }
@@ -78,6 +92,64 @@ TEST_F(LifecycleTest, HooksNestInsideAnotherComponentsCallback) {
     h.Create("S")->AddComponent<Spawner>();
     EXPECT_THAT(Events(),
                 ElementsAre("Spawner.Awake.begin", "Spawned.Awake", "Spawned.OnEnable", "Spawner.Awake.end"));
+}
+
+TEST_F(LifecycleTest, SetActiveAndAddComponentNestInsideAnotherObjectsActivation) {
+    auto* dormant = h.Create("Dormant");
+    dormant->SetActive(false);
+    dormant->AddComponent<Recorder>();
+    auto* outer = h.Create("Outer");
+    outer->SetActive(false);
+    auto* hooked = outer->AddComponent<Hooked>();
+    outer->AddComponent<Recorder>();
+    hooked->onAwake = [dormant](Hooked&) {
+        Record("Outer.Hooked.Awake.begin");
+        dormant->SetActive(true);
+        Record("Outer.Hooked.Awake.end");
+    };
+    outer->SetActive(true);
+    EXPECT_THAT(Events(), ElementsAre("Outer.Hooked.Awake.begin", "Dormant.Awake", "Dormant.OnEnable",
+                                      "Outer.Hooked.Awake.end", "Outer.Awake", "Outer.OnEnable"));
+}
+
+TEST_F(LifecycleTest, TheFrameRunsItsPhasesInOrder) {
+    using Phase = engine::World::Phase;
+    auto& w = h.world();
+    for (auto [phase, label] : {std::pair{Phase::Input, "input"}, std::pair{Phase::Tweens, "tweens"},
+                                std::pair{Phase::Layout, "layout"}, std::pair{Phase::Render, "render"},
+                                std::pair{Phase::EndOfFrame, "end hook"}}) {
+        std::string text = label;
+        w.AddHook(phase, [text] { Record(text); });
+    }
+    auto* o = h.Create("A");
+    o->AddComponent<Recorder>();
+    auto* doomed = h.Create("Doomed");
+    doomed->AddComponent<Recorder>()->SetEnabled(false);
+    ClearEvents();
+    engine::Destroy(doomed);
+    w.AtEndOfFrame([] { Record("after frame"); });
+    o->GetComponent<Recorder>()->Invoke("Ping", 0);
+    h.StepFrames(1);
+    EXPECT_THAT(Events(), ElementsAre("input", "A.Start", "A.Update", "A.Ping", "tweens", "A.LateUpdate",
+                                      "layout", "render", "end hook", "Doomed.OnDestroy", "after frame"));
+    ClearEvents();
+    h.StepFrames(1);
+    EXPECT_THAT(Events(),
+                ElementsAre("input", "A.Update", "tweens", "A.LateUpdate", "layout", "render", "end hook"));
+}
+
+TEST_F(LifecycleTest, TheClockFollowsTheTimeScale) {
+    h.StepFrames(1);
+    EXPECT_EQ(engine::Time::frameCount(), 1u);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 1.0f / 60);
+    engine::Time::SetTimeScale(0.5f);
+    h.StepFrames(60);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.5f / 60);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 1.0f / 60);
+    EXPECT_NEAR(engine::Time::time(), 1.0 / 60 + 0.5, 1e-9);
+    EXPECT_NEAR(engine::Time::unscaledTime(), 61.0 / 60, 1e-9);
+    engine::Time::SetTimeScale(-1);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
 }
 
 TEST_F(LifecycleTest, ComponentMadeDuringUpdateStartsNextFrame) {

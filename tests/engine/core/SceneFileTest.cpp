@@ -217,6 +217,7 @@ TEST_F(SceneFileTest, CopyingALiveObjectMapsInsideReferencesAndKeepsOutsideOnes)
     link->count = 5; // set by code, not by any file
     link->many = {Ref<SceneObject>(orig), Ref<SceneObject>(outside)};
     link->note = engine::Resources::LoadPath<engine::TextAsset>("resources/Note.txt");
+    link->prefs = std::make_shared<PrefsAsset>(); // made by code: no path to load it again by
     ClearEvents();
 
     auto* copy = engine::Instantiate(orig);
@@ -235,6 +236,7 @@ TEST_F(SceneFileTest, CopyingALiveObjectMapsInsideReferencesAndKeepsOutsideOnes)
     EXPECT_EQ(cl->many[0].get(), copy);
     EXPECT_EQ(cl->many[1].get(), outside);
     EXPECT_EQ(cl->note, link->note);
+    EXPECT_EQ(cl->prefs, link->prefs);
     EXPECT_FALSE(copy->Find("Off")->activeSelf());
     EXPECT_THAT(Events(), ElementsAre("Orig(Clone).Awake target=Inner label=out"));
     // The original is untouched.

@@ -9,8 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using engine::Files;
 using engine::JsonValue;
@@ -164,6 +166,27 @@ TEST(FilesTest, WriteAtomicReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(Files::Read(h.dataDir() + "/missing"));
 }
 
+TEST(FilesTest, ConcurrentWritersOfOneFileEachReplaceItWhole) {
+    Harness h;
+    std::string path = h.dataDir() + "/outbox.json";
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 6; ++t)
+        writers.emplace_back([&, t] {
+            std::string payload(4096, static_cast<char>('a' + t));
+            for (int i = 0; i < 40; ++i)
+                if (!Files::WriteAtomic(path, payload)) ++failures;
+        });
+    for (auto& w : writers)
+        w.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto text = Files::Read(path);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->size(), 4096u);
+    EXPECT_EQ(text->find_first_not_of(text->front()), std::string::npos) << "mixed writers in one file";
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("outbox.json"));
+}
+
 TEST(FilesTest, WildcardMatching) {
     struct Case {
         const char* name;
@@ -248,6 +271,8 @@ TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {
     EXPECT_EQ(engine::Config::Get("urlType"), "Development");
     EXPECT_EQ(engine::Config::GetInt("smtpPort", 0), 587);
     EXPECT_EQ(engine::Config::GetInt("smtpHost", 25), 25); // empty: the fallback
+    // The connectivity check goes to the development host unless told otherwise.
+    EXPECT_EQ(engine::Config::Get("connectivityUrl"), "http://127.0.0.1:9000");
 
     ::setenv("TOVRA_DEVELOPMENT_HOST", "http://127.0.0.1:7000", 1);
     EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:7000");
