@@ -58,13 +58,21 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
+void World::DestroyRoots(Scene& scene) {
+    // Destroy hooks may make new objects in the scene: they go too, with their own hooks. A scene
+    // that keeps refilling itself is cut off after a while rather than looping for ever.
+    for (int round = 0; round < 100 && !scene.roots_.empty(); ++round) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : scene.roots_)
+            roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (r) DestroyImmediate(r.get());
+    }
+}
+
 void World::UnloadScene(Scene& scene) {
     if (&scene == keepScene_) return;
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& r : scene.roots_)
-        roots.emplace_back(r.get());
-    for (auto& r : roots)
-        if (r) DestroyImmediate(r.get());
+    DestroyRoots(scene);
     scene.isLoaded = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });
     if (activeScene_ == &scene) {
@@ -428,13 +436,8 @@ void World::Shutdown() {
     std::vector<Scene*> scenes;
     for (auto& s : scenes_)
         scenes.push_back(s.get());
-    for (auto* s : scenes) {
-        std::vector<Ref<SceneObject>> roots;
-        for (auto& r : s->roots_)
-            roots.emplace_back(r.get());
-        for (auto& r : roots)
-            if (r) DestroyImmediate(r.get());
-    }
+    for (auto* s : scenes)
+        DestroyRoots(*s);
     routines_.StopEverything();
     invokes_.clear();
     componentGraveyard_.clear();

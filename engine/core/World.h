@@ -150,6 +150,7 @@ private:
     void RunHooks(Phase phase);
     void Sweep();
     void DestroyTree(SceneObject* obj);
+    void DestroyRoots(Scene& scene);
 
     Clock clock_;
     RoutineScheduler routines_;

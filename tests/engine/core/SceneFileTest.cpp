@@ -291,7 +291,7 @@ TEST_F(SceneFileTest, SceneFilesFromTheContentFolder) {
     EXPECT_TRUE(h.Find("InA"));
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "A");
     EXPECT_EQ(engine::SceneManager::ActiveSceneBuildIndex(), 0);
-    EXPECT_THAT(engine::SceneManager::BuildList(), ElementsAre("A", "B"));
+    EXPECT_THAT(engine::SceneManager::BuildList(), ElementsAre("A", "B", "Broken"));
 }
 
 } // namespace

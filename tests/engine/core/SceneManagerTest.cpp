@@ -110,11 +110,43 @@ TEST_F(SceneManagerTest, UnknownSceneLogsAndKeepsTheCurrentScene) {
                               engine::LogLevel::Error));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
     EXPECT_TRUE(h.Find("InA"));
+    // Listed in the build but its file is gone.
+    SceneManager::LoadScene("Broken");
+    h.StepFrames(1);
+    EXPECT_TRUE(engine::Log::Contains("Scene 'Broken' cannot be read", engine::LogLevel::Error));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
+    EXPECT_TRUE(h.Find("InA"));
     auto op = SceneManager::LoadSceneAsync("Nowhere");
     h.StepFrames(2);
     EXPECT_TRUE(op->failed());
     EXPECT_FALSE(op->IsDone());
     EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
+}
+
+// Makes a new object while it is being destroyed, as a manager that leaves a farewell behind might.
+class Heir : public engine::Component {
+public:
+    static inline Ref<SceneObject> made;
+    void OnDestroy() override {
+        auto* o = SceneObject::Create("Orphan");
+        o->AddComponent<Recorder>();
+        made = o;
+    }
+};
+
+TEST_F(SceneManagerTest, ObjectsMadeWhileASceneUnloadsDoNotOutliveItUnnoticed) {
+    h.Find("InA")->AddComponent<Heir>();
+    SceneManager::LoadScene("B");
+    h.StepFrames(2);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
+    // Whatever became of it, a reference to it never reaches freed memory.
+    if (Heir::made) {
+        EXPECT_TRUE(Heir::made->scene() && Heir::made->scene()->isLoaded);
+        EXPECT_EQ(Heir::made->scene(), &h.world().ActiveScene());
+    } else {
+        EXPECT_THAT(Events(), Contains("Orphan.OnDestroy"));
+    }
+    Heir::made.Reset();
 }
 
 TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
