@@ -112,6 +112,11 @@ public:
         Record(At("sleeper"));
     }
 
+    Routine AwaitOther() {
+        co_await other;
+        Record(At("awaited"));
+    }
+
     Routine Named(std::string tag) {
         Guard g;
         for (;;) {
@@ -253,6 +258,23 @@ TEST_F(RoutineTest, EveryKindOfWait) {
     h.StepFrames(1);
     // The awaited routine ended long ago: the handle is done and the wait goes on at once.
     EXPECT_THAT(Routines(), ElementsAre("sleeper@7", "job@9", "other@9"));
+}
+
+TEST_F(RoutineTest, AwaitingARunningRoutineHandleResumesOnceItEnds) {
+    r->other = r->StartRoutine(r->Sleeper(0.1)); // ends at frame 7
+    r->StartRoutine(r->AwaitOther());
+    h.StepFrames(5);
+    EXPECT_TRUE(Routines().empty());
+    h.StepFrames(2);
+    auto got = Routines();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "sleeper@7");
+    if (got.size() == 1) {
+        h.StepFrames(1);
+        got = Routines();
+    }
+    // Polled once a frame: at most one frame after the awaited one ended.
+    EXPECT_THAT(got, ::testing::AnyOf(ElementsAre("sleeper@7", "awaited@7"), ElementsAre("sleeper@7", "awaited@8")));
 }
 
 TEST_F(RoutineTest, AwaitingADoneJobContinuesAtOnce) {

@@ -64,8 +64,25 @@ public:
     }
 };
 
+// Instantiates its template from inside its own Awake.
+class Factory : public engine::Component {
+public:
+    engine::TemplateRef product;
+    engine::SceneObject* made = nullptr;
+    void Awake() override {
+        Record("Factory.Awake.begin");
+        made = engine::Instantiate(product, gameObject());
+        Record("Factory.Awake.end");
+    }
+    static void Register(engine::TypeBuilder<Factory>& t) {
+        t.Base<engine::Component>();
+        t.Setting("product", &Factory::product);
+    }
+};
+
 } // namespace
 
+TOVRA_REGISTER_TYPE(Factory, "Test.Scene.Factory");
 TOVRA_REGISTER_TYPE(Label, "Test.Scene.Label");
 TOVRA_REGISTER_TYPE(PrefsAsset, "Test.Scene.PrefsAsset");
 TOVRA_REGISTER_TYPE(Linker, "Test.Scene.Linker");
@@ -199,6 +216,18 @@ TEST_F(SceneFileTest, InstantiatingATemplateRunsTheLifecycleAtOnceAndMapsReferen
     engine::TemplateRef ref;
     ref.file = t;
     EXPECT_EQ(engine::Instantiate(ref)->name, "Key(Clone)");
+}
+
+TEST_F(SceneFileTest, InstantiateNestsInsideAnotherComponentsAwake) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "F", "components": [
+        {"type": "Test.Scene.Factory", "settings": {"product": {"template": "templates/Key.json"}}}]}]})"));
+    EXPECT_THAT(Events(), ElementsAre("Factory.Awake.begin", "Key(Clone).Awake target=Label label=null",
+                                      "Factory.Awake.end"));
+    auto* f = h.Find("F")->GetComponent<Factory>();
+    ASSERT_TRUE(f->made);
+    EXPECT_EQ(h.Find("F/Key(Clone)"), f->made);
+    EXPECT_EQ(h.world().FindObjectsOfType<Linker>().size(), 1u);
+    EXPECT_EQ(h.world().FindObjectOfType<Factory>(), f);
 }
 
 TEST_F(SceneFileTest, CopyingALiveObjectMapsInsideReferencesAndKeepsOutsideOnes) {
