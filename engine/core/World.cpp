@@ -266,7 +266,7 @@ bool World::SafeCall(Component* c, const char* hook, void (Component::*fn)()) {
 void World::QueueStart(Component* c) {
     if (c->started_ || c->queuedForStart_) return;
     c->queuedForStart_ = true;
-    pendingStart_.push_back({c, c->life()});
+    pendingStart_.push_back({c, c->life(), clock_.frameCount});
 }
 
 void World::RunStarts() {
@@ -274,6 +274,11 @@ void World::RunStarts() {
     batch.swap(pendingStart_);
     for (auto& t : batch) {
         if (!t.life->alive) continue;
+        // Made during this frame (by an input handler): its first frame is the next one.
+        if (t.frame >= clock_.frameCount) {
+            pendingStart_.push_back(t);
+            continue;
+        }
         Component* c = t.c;
         c->queuedForStart_ = false;
         if (c->started_) continue;

@@ -131,6 +131,7 @@ private:
     struct Tracked {
         Component* c;
         std::shared_ptr<LifeToken> life;
+        std::uint64_t frame = 0; // when it was queued for Start
     };
     struct Delayed {
         double time;

@@ -138,6 +138,20 @@ TEST_F(LifecycleTest, TheFrameRunsItsPhasesInOrder) {
                 ElementsAre("input", "A.Update", "tweens", "A.LateUpdate", "layout", "render", "end hook"));
 }
 
+TEST_F(LifecycleTest, ComponentsMadeByInputHandlersStartOnTheNextFrame) {
+    bool made = false;
+    h.world().AddHook(engine::World::Phase::Input, [&] {
+        if (made) return;
+        made = true;
+        h.Create("Screen")->AddComponent<Recorder>();
+    });
+    h.StepFrames(1);
+    EXPECT_THAT(Events(), ElementsAre("Screen.Awake", "Screen.OnEnable"));
+    ClearEvents();
+    h.StepFrames(1);
+    EXPECT_THAT(Events(), ElementsAre("Screen.Start", "Screen.Update", "Screen.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, TheClockFollowsTheTimeScale) {
     h.StepFrames(1);
     EXPECT_EQ(engine::Time::frameCount(), 1u);

@@ -274,7 +274,8 @@ TEST_F(RoutineTest, AwaitingARunningRoutineHandleResumesOnceItEnds) {
         got = Routines();
     }
     // Polled once a frame: at most one frame after the awaited one ended.
-    EXPECT_THAT(got, ::testing::AnyOf(ElementsAre("sleeper@7", "awaited@7"), ElementsAre("sleeper@7", "awaited@8")));
+    EXPECT_THAT(
+        got, ::testing::AnyOf(ElementsAre("sleeper@7", "awaited@7"), ElementsAre("sleeper@7", "awaited@8")));
 }
 
 TEST_F(RoutineTest, AwaitingADoneJobContinuesAtOnce) {
