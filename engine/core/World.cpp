@@ -336,6 +336,9 @@ void World::RunInvokes() {
             keep.push_back(d);
     }
     invokes_.swap(keep);
+    // A long frame can bring several due at once: they run in the order they fell due.
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Delayed& a, const Delayed& b) { return a.time < b.time; });
     for (auto& d : due) {
         Component* c = d.target.get();
         if (!c) continue;

@@ -224,6 +224,16 @@ TEST_F(MessagesTest, InvokeRunsOnScaledTimeAfterUpdate) {
     EXPECT_THAT(Events(), ElementsAre("A.Update", "A.Later @32", "A.LateUpdate"));
 }
 
+TEST_F(MessagesTest, InvokesDueInOneLongFrameRunInTheOrderTheyFellDue) {
+    auto* a = h.Create("A")->AddComponent<Answerer>();
+    h.StepFrames(1);
+    ClearEvents();
+    a->Invoke("Later", 0.3);
+    a->Invoke("Ping", 0.1);
+    h.world().Step(1.0); // a long frame, as after the app comes back from the background
+    EXPECT_THAT(Events(), ElementsAre("A.Update", "A.Answerer.Ping", "A.Later @2", "A.LateUpdate"));
+}
+
 TEST_F(MessagesTest, TimeScaleZeroFreezesInvokesAndCancelStopsThem) {
     auto* a = h.Create("A")->AddComponent<Answerer>();
     engine::Time::SetTimeScale(0);
