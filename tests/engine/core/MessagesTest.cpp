@@ -22,7 +22,15 @@ struct DropData {
 // Answers "Ping" and does whatever the test asks of it while answering.
 class Answerer : public engine::Component {
 public:
-    enum class Then { Nothing, DestroySelf, DestroyOther, DeactivateOther, DeactivateSelf, Throw };
+    enum class Then {
+        Nothing,
+        DestroySelf,
+        DestroyComponent,
+        DestroyOther,
+        DeactivateOther,
+        DeactivateSelf,
+        Throw
+    };
     Then then = Then::Nothing;
     SceneObject* other = nullptr;
     int value = 0;
@@ -35,6 +43,10 @@ public:
         case Then::DestroySelf:
             engine::DestroyImmediate(gameObject());
             value = 7; // the memory lives on to the end of the frame
+            break;
+        case Then::DestroyComponent:
+            engine::World::Current()->DestroyImmediate(this);
+            value = 8;
             break;
         case Then::DestroyOther:
             engine::DestroyImmediate(other);
@@ -149,6 +161,15 @@ TEST_F(MessagesTest, DeliverySurvivesReceiversDestroyingOrDeactivatingObjects) {
          Answerer::Then::DestroySelf,
          false,
          {"first.Answerer.Ping", "second.Answerer.Ping", "third.Answerer.Ping"}},
+        // Destroying only itself leaves the other receiver of its object.
+        {"destroy component",
+         Answerer::Then::DestroyComponent,
+         false,
+         {"first.Answerer.Ping", "first.Answerer.Ping", "second.Answerer.Ping", "third.Answerer.Ping"}},
+        {"deactivate self",
+         Answerer::Then::DeactivateSelf,
+         false,
+         {"first.Answerer.Ping", "first.Answerer.Ping", "second.Answerer.Ping", "third.Answerer.Ping"}},
         {"destroy later",
          Answerer::Then::DestroyOther,
          true,
@@ -182,6 +203,11 @@ TEST_F(MessagesTest, DeliverySurvivesReceiversDestroyingOrDeactivatingObjects) {
         if (c.then == Answerer::Then::DestroySelf) {
             EXPECT_FALSE(actingRef);
             EXPECT_EQ(acting->value, 7);
+        }
+        if (c.then == Answerer::Then::DestroyComponent) {
+            EXPECT_FALSE(actingRef);
+            EXPECT_EQ(acting->value, 8);
+            EXPECT_EQ(first->components().size(), 1u);
         }
         if (c.then == Answerer::Then::Throw) {
             EXPECT_TRUE(engine::Log::Contains("ping failed", engine::LogLevel::Error));

@@ -100,7 +100,8 @@ public:
         Record(At("end"));
         co_await engine::Until([] { return true; });
         Record(At("until-true"));
-        co_await engine::Until([this] { return flag; });
+        auto flagged = engine::Until([this] { return flag; }); // named: no capturing lambda inside co_await
+        co_await flagged;
         Record(At("until-flag"));
         co_await job;
         Record(At("job"));

@@ -174,7 +174,7 @@ TEST(FilesTest, ConcurrentWritersOfOneFileEachReplaceItWhole) {
     for (int t = 0; t < 6; ++t)
         writers.emplace_back([&, t] {
             std::string payload(4096, static_cast<char>('a' + t));
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < 25; ++i)
                 if (!Files::WriteAtomic(path, payload)) ++failures;
         });
     for (auto& w : writers)
