@@ -164,7 +164,12 @@ TEST_F(SceneFileTest, ReferencesResolveInTwoPhasesBeforeTheLifecycle) {
     ASSERT_TRUE(second->rectTransform());
     EXPECT_EQ(second->rectTransform()->anchorMax, engine::Vector2(1, 1));
     EXPECT_EQ(second->rectTransform()->sizeDelta, engine::Vector2(10, 20));
-    EXPECT_FALSE(h.Find("Second/Hidden")->activeSelf());
+    // An object authored inactive awakes only when it first becomes active.
+    auto* hidden = h.Find("Second/Hidden");
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_THAT(Events(), ::testing::Not(::testing::Contains("Hidden.Awake")));
+    hidden->SetActive(true);
+    EXPECT_THAT(Events(), ::testing::IsSupersetOf({"Hidden.Awake", "Hidden.OnEnable"}));
     EXPECT_FALSE(engine::Log::Contains("Loading", engine::LogLevel::Error));
 }
 
