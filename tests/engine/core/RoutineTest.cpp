@@ -219,8 +219,8 @@ TEST_F(RoutineTest, ALongChainOfInstantChildrenKeepsTheStackFlat) {
 }
 
 TEST_F(RoutineTest, DestroyingADeepChainOfSuspendedChildrenUnwindsEveryFrame) {
-    r->StartRoutine(r->Deep(20000), "deep");
-    EXPECT_EQ(Guard::alive, 20001);
+    r->StartRoutine(r->Deep(100000), "deep");
+    EXPECT_EQ(Guard::alive, 100001);
     engine::DestroyImmediate(obj);
     EXPECT_EQ(Guard::alive, 0);
     EXPECT_EQ(h.world().routines().Count(), 0u);
