@@ -310,6 +310,12 @@ TEST_F(SceneFileTest, ProblemsAreReportedForUnknownSettingsUnresolvedIdsAndMissi
     EXPECT_TRUE(scene.FindRoot("A"));
     EXPECT_TRUE(scene.FindRoot("G"));
 
+    // A template that holds itself is cut off and reported, not followed for ever.
+    engine::BuildResult loop;
+    EXPECT_FALSE(engine::CheckTemplate(engine::Resources::LoadTemplate("templates/Loop.json"), loop));
+    ASSERT_FALSE(loop.problems.empty());
+    EXPECT_THAT(loop.problems.front(), HasSubstr("nest more than 64 deep"));
+
     // Content that climbs out of the content folder is refused.
     EXPECT_FALSE(engine::Resources::LoadAsset("../content/resources/Note.txt"));
     EXPECT_FALSE(engine::Resources::LoadTemplate("/etc/passwd"));
