@@ -10,7 +10,7 @@ packages=(
   libbox2d-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev
-  libcpp-httplib-dev libsqlite3-dev
+  libcpp-httplib-dev libsqlite3-dev libssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libicu-dev
   libv4l-dev

@@ -1,1 +1,184 @@
-int main() { return 0; }
+// The tovra executable: loads the first scene of the build list (or the one asked for) and runs it,
+// in a window or headless, until the app quits or the run time is over.
+#include "engine/core/Config.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* kUsage = R"(Usage: tovra [options]
+
+  --headless          no window and no sound device; a fixed 60 Hz clock that runs as fast as the
+                      machine allows
+  --data-dir DIR      the app data folder (user files, stored settings, settings.json);
+                      default: the per-user data folder
+  --content DIR       the content folder (scenes, templates, resources); default: the repository's
+  --scene NAME        start in this scene instead of the first of the build list
+  --run-for SECONDS   quit after this much app time
+  --log-file FILE     also write the log to this file
+  --help              show this text
+
+Settings (backend hosts, app token, SMTP account, ...) come from settings.json in the data folder and
+from TOVRA_* environment variables, which win.
+)";
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string content;
+    std::string scene;
+    std::optional<double> runFor;
+    std::string logFile;
+};
+
+// Returns nullopt and prints why when the command line is wrong.
+std::optional<Options> Parse(int argc, char** argv, bool& help) {
+    Options o;
+    auto value = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "tovra: %s needs a value\n", name);
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--run-for" ||
+                   a == "--log-file") {
+            if (!(v = value(i, a.c_str()))) return std::nullopt;
+            if (a == "--data-dir")
+                o.dataDir = v;
+            else if (a == "--content")
+                o.content = v;
+            else if (a == "--scene")
+                o.scene = v;
+            else if (a == "--log-file")
+                o.logFile = v;
+            else {
+                char* end = nullptr;
+                double s = std::strtod(v, &end);
+                if (!end || *end || s < 0) {
+                    std::fprintf(stderr, "tovra: --run-for needs a number of seconds, not '%s'\n", v);
+                    return std::nullopt;
+                }
+                o.runFor = s;
+            }
+        } else {
+            std::fprintf(stderr, "tovra: unknown option '%s' (see --help)\n", a.c_str());
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool help = false;
+    auto options = Parse(argc, argv, help);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!options) return 2;
+
+    if (!options->logFile.empty() && !engine::Log::SetFile(options->logFile)) {
+        std::fprintf(stderr, "tovra: cannot write the log file %s\n", options->logFile.c_str());
+        return 2;
+    }
+    engine::AppData::SetPath(options->dataDir.empty() ? engine::AppData::DefaultPath() : options->dataDir);
+    engine::Config::Load();
+    if (!options->content.empty()) engine::Content::SetRoot(options->content);
+    if (!engine::Files::Exists(engine::Content::PathOf("scenes/build.json"))) {
+        std::fprintf(stderr, "tovra: no content in %s (scenes/build.json is missing)\n",
+                     engine::Content::Root().c_str());
+        return 2;
+    }
+
+    engine::HttpClient::Options http;
+    http.connectTimeoutSeconds = engine::Config::GetDouble("httpConnectTimeoutSeconds", 10);
+    http.stallSeconds = engine::Config::GetDouble("httpStallSeconds", 30);
+    engine::HttpClient::Instance().SetOptions(http);
+
+    engine::RendererOptions view;
+    view.headless = options->headless;
+    std::string error;
+    auto renderer = engine::Renderer::Create(view, &error);
+    if (!renderer && !options->headless) {
+        engine::Log::Warning("No window (" + error + "); running headless.");
+        view.headless = true;
+        options->headless = true;
+        renderer = engine::Renderer::Create(view, &error);
+    }
+    if (!renderer) {
+        std::fprintf(stderr, "tovra: cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+
+    engine::World world;
+    // Requests move before routines run, so an answer is seen in the frame it arrives.
+    world.AddHook(engine::World::Phase::Input, [&] {
+        engine::HttpClient::Instance().Pump();
+        SDL_Event e;
+        while (!options->headless && SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) world.Quit();
+    });
+    world.AddHook(engine::World::Phase::Render, [&] {
+        renderer->Clear(engine::Color32{16, 24, 32, 255});
+        renderer->Present();
+    });
+
+    std::string first = options->scene;
+    if (first.empty()) {
+        auto list = engine::SceneManager::BuildList();
+        if (list.empty()) {
+            std::fprintf(stderr, "tovra: the build list is empty\n");
+            return 2;
+        }
+        first = list.front();
+    }
+    if (!engine::SceneManager::LoadSceneNow(first)) return 1;
+
+    const double step = 1.0 / 60.0;
+    auto last = std::chrono::steady_clock::now();
+    while (!world.quitRequested()) {
+        if (options->runFor && world.clock().unscaledTime >= *options->runFor - 1e-9) break;
+        double dt = step;
+        if (!options->headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            // A frame after a stall counts as at most a tenth of a second, as a player would.
+            dt = std::min(std::max(dt, 0.0), 0.1);
+        }
+        world.Step(dt);
+        if (!options->headless) {
+            int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
+            auto target = last + std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(target);
+        }
+    }
+    world.Shutdown();
+    engine::HttpClient::Instance().WaitAll(2);
+    return 0;
+}

@@ -7,19 +7,18 @@
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 
-#include <mutex>
-#include <thread>
-
 namespace engine {
 
+// A background load reads its scene at the end of the frame it was asked for (progress 0.9), and
+// switches at the end of the first frame in which activation is allowed. Reading at a frame boundary
+// rather than on a thread keeps headless runs, which step frames far faster than real time,
+// frame-exact.
 struct SceneLoadJob {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
-    std::mutex mutex;
     std::optional<JsonValue> doc;
     std::string error;
     bool read = false;
-    std::thread worker;
 };
 
 namespace {
@@ -168,15 +167,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     auto job = std::make_shared<SceneLoadJob>();
     job->name = name;
     job->op = op;
-    job->worker = std::thread([job] {
-        std::string error;
-        auto doc = ReadScene(job->name, error);
-        std::lock_guard lock(job->mutex);
-        job->doc = std::move(doc);
-        job->error = error;
-        job->read = true;
-        job->op->progress_ = 0.9f;
-    });
     S().jobs.push_back(job);
     return op;
 }
@@ -191,16 +181,19 @@ void SceneManager::ProcessFrame() {
     auto jobs = std::move(s.jobs);
     s.jobs.clear();
     for (auto& job : jobs) {
-        bool read;
-        {
-            std::lock_guard lock(job->mutex);
-            read = job->read;
+        if (!job->read) {
+            job->doc = ReadScene(job->name, job->error);
+            job->read = true;
+            job->op->progress_ = 0.9f;
+            if (job->doc) {
+                keep.push_back(job);
+                continue;
+            }
         }
-        if (!read || !job->op->allowSceneActivation) {
+        if (job->doc && !job->op->allowSceneActivation) {
             keep.push_back(job);
             continue;
         }
-        job->worker.join();
         if (!job->doc) {
             Log::Error("Scene '" + job->name + "' cannot be read: " + job->error);
             job->op->failed_ = true;
@@ -215,8 +208,6 @@ void SceneManager::ProcessFrame() {
 
 void SceneManager::Reset() {
     auto& s = S();
-    for (auto& job : s.jobs)
-        if (job->worker.joinable()) job->worker.join();
     s.jobs.clear();
     s.hasRequest = false;
 }

@@ -9,7 +9,13 @@
 namespace engine {
 namespace {
 World* gWorld = nullptr;
+std::uint64_t gNextSerial = 1;
+// Live worlds, oldest first: the newest is current, whatever order they end in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+} // namespace
 
 SceneObject* Scene::FindRoot(std::string_view n) const {
     for (auto& r : roots_)
@@ -17,7 +23,8 @@ SceneObject* Scene::FindRoot(std::string_view n) const {
     return nullptr;
 }
 
-World::World() : previous_(gWorld) {
+World::World() : serial_(gNextSerial++) {
+    LiveWorlds().push_back(this);
     gWorld = this;
     RoutineScheduler::SetCurrent(&routines_);
     auto keep = std::make_unique<Scene>();
@@ -34,8 +41,9 @@ World::~World() {
     routines_.StopEverything();
     objectGraveyard_.clear();
     componentGraveyard_.clear();
-    gWorld = previous_;
-    RoutineScheduler::SetCurrent(previous_ ? &previous_->routines_ : nullptr);
+    std::erase(LiveWorlds(), this);
+    gWorld = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+    RoutineScheduler::SetCurrent(gWorld ? &gWorld->routines_ : nullptr);
 }
 
 World* World::Current() {

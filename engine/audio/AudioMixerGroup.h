@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// A named gain bus. A voice routed to a group is heard at its own volume times the volume of the
+// group and of every group above it.
+class AudioMixerGroup {
+public:
+    explicit AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent = nullptr);
+
+    const std::string& name() const { return name_; }
+    float volume() const { return volume_; }
+    // Linear gain, 0 or more (negative values are taken as 0).
+    void SetVolume(float volume);
+    const std::shared_ptr<AudioMixerGroup>& parent() const { return parent_; }
+    // Refuses (returns false) a parent that would make the chain a cycle.
+    bool SetParent(std::shared_ptr<AudioMixerGroup> parent);
+    // This group's volume times those of all its ancestors.
+    float EffectiveVolume() const;
+
+private:
+    std::string name_;
+    float volume_ = 1.0f;
+    std::shared_ptr<AudioMixerGroup> parent_;
+};
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/device/Os.h"
+
+#include "engine/core/Log.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace engine {
+
+bool Os::Spawn(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) {
+        Log::Warning("Cannot start " + argv[0] + ".");
+        return false;
+    }
+    return true;
+}
+
+bool Os::OpenUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    bool control = false;
+    for (unsigned char c : url)
+        control |= c < 0x20 || c == 0x7f;
+    if (!(starts("http://") || starts("https://")) || control) {
+        Log::Warning("Only web addresses (http, https) are opened: '" + url + "' refused.");
+        return false;
+    }
+    return Spawn({"xdg-open", url});
+}
+
+} // namespace engine

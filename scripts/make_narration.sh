@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Synthesises the Spanish narration clips and the button and feedback sounds into content/audio/.
+# The results are committed, so this runs only when a text or a sound changes; it needs espeak-ng,
+# sox and vorbis-tools (apt-get install espeak-ng sox vorbis-tools), which the app itself does not.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+narration=$root/content/audio/narration
+sfx=$root/content/audio/sfx
+mkdir -p "$narration" "$sfx"
+for tool in espeak-ng sox oggenc; do
+  command -v "$tool" >/dev/null || { echo "make_narration: $tool is missing (apt-get install espeak-ng sox vorbis-tools)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# file name (without extension) and the sentence spoken
+clips=(
+  "bienvenido|Bienvenido a Tovra."
+  "muy_bien|¡Muy bien!"
+  "intenta_de_nuevo|Intenta de nuevo."
+  "toca_continuar|Toca continuar para seguir."
+  "cuanto_ahorras|¿Cuánto ahorras cada semana?"
+)
+
+for entry in "${clips[@]}"; do
+  name=${entry%%|*}
+  text=${entry#*|}
+  espeak-ng -v es-419 -s 150 -w "$work/$name.raw.wav" -- "$text"
+  # Mono 44.1 kHz, leading and trailing silence trimmed to a short pad, peaks at -1 dBFS.
+  sox -R "$work/$name.raw.wav" -r 44100 -c 1 "$work/$name.wav" \
+    silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0.05 0.1 norm -1
+  # A fixed stream serial keeps the output the same from run to run.
+  oggenc --quiet --serial 1 -q 4 -o "$narration/$name.ogg" "$work/$name.wav"
+done
+
+# (-R: repeatable dither, so the files are the same from run to run.)
+# Short sounds stay WAV: a codec's start-up delay would blur their attack.
+fmt=(-r 44100 -c 1 -b 16)
+# click: a 25 ms tick, bright and quick to decay
+sox -R -n "${fmt[@]}" "$sfx/click.wav" synth 0.025 sine 2200 fade l 0.001 0.025 0.022 gain -6
+# ok: two rising notes
+sox -R -n "${fmt[@]}" "$work/ok1.wav" synth 0.09 sine 880 fade q 0.005 0.09 0.03
+sox -R -n "${fmt[@]}" "$work/ok2.wav" synth 0.16 sine 1318.5 fade q 0.005 0.16 0.1
+sox -R "$work/ok1.wav" "$work/ok2.wav" "$sfx/ok.wav" gain -4
+# error: a low falling buzz
+sox -R -n "${fmt[@]}" "$sfx/error.wav" synth 0.3 square 220-150 gain -10 lowpass 1800 fade q 0.005 0.3 0.08
+
+ls -l "$narration" "$sfx"

@@ -1,0 +1,90 @@
+#include "core/TovraApp.h"
+
+#include "core/TovraDebug.h"
+#include "engine/core/Base64.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/ImageCodec.h"
+
+namespace Tovra::Framework::Managers {
+
+TOVRA_REGISTER_TYPE(TovraApp, "Tovra.Framework.Managers.TovraApp");
+
+void TovraApp::Register(engine::TypeBuilder<TovraApp>& t) {
+    t.Base<engine::Component>();
+    t.Setting("settings", &TovraApp::settings);
+    t.Setting("debug", &TovraApp::debug);
+    t.Message("InternetConnectionOKDelegate", &TovraApp::InternetConnectionOKDelegate);
+    t.Message("InternetConnectionFailedDelegate", &TovraApp::InternetConnectionFailedDelegate);
+}
+
+TovraApp::Hooks& TovraApp::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void TovraApp::ResetForTests() {
+    isInitialized_ = false;
+    internetAvailable_ = false;
+    instance.Reset();
+    applicationIsQuitting = false;
+}
+
+void TovraApp::Initialize(bool isInternetAvailable) {
+    internetAvailable_ = isInternetAvailable;
+    isInitialized_ = true;
+}
+
+void TovraApp::Init() {
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+std::string TovraApp::Texture2DToString(const engine::Texture& texture) {
+    auto png = engine::ImageCodec::EncodePNG(texture);
+    return engine::Base64::Encode(std::span<const std::uint8_t>(png.data(), png.size()));
+}
+
+std::shared_ptr<engine::Texture> TovraApp::Texture2DFromString(const std::string& base64EncodedData) {
+    auto texture = std::make_shared<engine::Texture>(2, 2);
+    auto bytes = engine::Base64::Decode(base64EncodedData);
+    if (!bytes ||
+        !engine::ImageCodec::LoadImage(*texture, std::span<const std::uint8_t>(bytes->data(), bytes->size())))
+        engine::Log::Warning("Texture2DFromString: the text is not a picture.");
+    return texture;
+}
+
+void TovraApp::Start() {
+    StartRoutine(StartUp(), "StartUp");
+}
+
+engine::Routine TovraApp::StartUp() {
+    engine::Time::SetTargetFrameRate(60);
+    if (auto* w = engine::World::Current()) w->clock().neverSleep = true;
+    if (!settings) {
+        engine::Log::Error("TovraApp on '" + name() + "' has no settings asset.");
+        co_return;
+    }
+    if (hooks().switchLanguage) hooks().switchLanguage(settings->language);
+    if (hooks().copyUserDefaults)
+        hooks().copyUserDefaults(settings->campaignID, settings->municipalitiesIndexOffset);
+    engine::Log::Info("Campaign ID " + std::to_string(settings->campaignID) + " set from settings.");
+    if (isInitialized_) {
+        co_await engine::NextFrame();
+        co_return;
+    }
+    if (hooks().checkInternetConnection) hooks().checkInternetConnection(*this);
+}
+
+void TovraApp::InternetConnectionOKDelegate() {
+    if (debug) TovraDebug::Log("Internet available, initialized in online mode");
+    Initialize(true);
+    if (hooks().syncUserCache) hooks().syncUserCache();
+    if (hooks().sendEmail) hooks().sendEmail();
+}
+
+void TovraApp::InternetConnectionFailedDelegate() {
+    if (debug) TovraDebug::Log("No Internet available, initialized in offline mode");
+    Initialize(false);
+}
+
+} // namespace Tovra::Framework::Managers

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/MonoSingleton.h"
+#include "engine/core/Template.h"
+
+#include <string>
+
+namespace Tovra::Framework::Managers {
+
+// The on-screen debug log, toggled with the Up Arrow key.
+class TovraDebug : public Quarn::Framework::Utils::MonoSingleton<TovraDebug> {
+public:
+    int maxLines = 25;
+    engine::TemplateRef lineTemplate;
+    engine::Ref<engine::SceneObject> scrollView;
+    engine::Ref<engine::SceneObject> content;
+    bool visible = false;
+    float touchTimer = 0;
+
+    static void Log(const std::string& logString);
+    static engine::SceneObject* GetNewText(const std::string& text);
+
+    // Released keys reach the panel through this call (the input layer's key-up of Up Arrow).
+    void OnUpArrowReleased();
+
+    static void Register(engine::TypeBuilder<TovraDebug>& t);
+
+protected:
+    void Start() override;
+};
+
+} // namespace Tovra::Framework::Managers

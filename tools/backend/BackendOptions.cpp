@@ -1,0 +1,81 @@
+#include "BackendOptions.h"
+
+#include <charconv>
+
+namespace backend {
+
+std::string BackendUsage() {
+    return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE] [--help]\n"
+           "\n"
+           "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1.\n"
+           "  --port N       port to listen on (default 8080; 0 takes a free port)\n"
+           "  --db FILE      SQLite database file, created when missing\n"
+           "  --token HEX    the app token, 32 lowercase hexadecimal characters; prefer the\n"
+           "                 environment variable TOVRA_APP_TOKEN, which others cannot read from\n"
+           "                 the process list\n"
+           "  --host ADDR    address to listen on (default 127.0.0.1)\n"
+           "  --towns FILE   municipalities for /lookup/town, CSV \"codigo,departamento,municipio\"\n"
+           "                 with one header line (default: the built-in list of Honduras)\n"
+           "  --help         this text\n"
+           "The bound address is printed on standard output once the server accepts requests.\n";
+}
+
+bool IsValidAppToken(const std::string& token) {
+    if (token.size() != 32) return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken) {
+    ParsedOptions parsed;
+    BackendOptions& o = parsed.options;
+    bool tokenGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return parsed;
+        }
+        if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns") {
+            parsed.error = "unknown argument: " + arg;
+            return parsed;
+        }
+        if (i + 1 >= args.size()) {
+            parsed.error = arg + " needs a value";
+            return parsed;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--port") {
+            int port = -1;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+                parsed.error = "--port needs a number from 0 to 65535, not " + value;
+                return parsed;
+            }
+            o.port = port;
+        } else if (arg == "--db") {
+            o.db = value;
+        } else if (arg == "--token") {
+            o.token = value;
+            tokenGiven = true;
+        } else if (arg == "--host") {
+            o.host = value;
+        } else {
+            o.townsFile = value;
+        }
+    }
+    if (!tokenGiven && envToken) o.token = envToken;
+    if (o.db.empty()) {
+        parsed.error = "--db FILE is required";
+    } else if (o.token.empty()) {
+        parsed.error = "no app token: pass --token HEX or set TOVRA_APP_TOKEN (32 lowercase hexadecimal "
+                       "characters); the backend has no built-in token";
+    } else if (!IsValidAppToken(o.token)) {
+        // The value itself is a secret and is not repeated.
+        parsed.error = "the app token must be 32 lowercase hexadecimal characters";
+    }
+    return parsed;
+}
+
+} // namespace backend

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace backend {
+
+struct BackendOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db;
+    std::string token;
+    // Empty: the municipalities built into the program.
+    std::string townsFile;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    BackendOptions options;
+    // Empty when the command line is good; otherwise what to tell the user.
+    std::string error;
+};
+
+// args without the program name; envToken is TOVRA_APP_TOKEN (may be null). --token wins over it.
+ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken);
+std::string BackendUsage();
+
+// The app token is 32 lowercase hexadecimal characters.
+bool IsValidAppToken(const std::string& token);
+
+} // namespace backend

@@ -1,0 +1,174 @@
+#include "BackendServer.h"
+
+#include <cctype>
+#include <chrono>
+
+#include <httplib.h>
+
+#include "BackendRecords.h"
+#include "BackendService.h"
+#include "PasswordHasher.h"
+#include "engine/core/Log.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+// Profile pictures travel as Base64 inside "user_json".
+constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsForm(const httplib::Request& req) {
+    std::string type = req.get_header_value("Content-Type");
+    for (char& c : type)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+} // namespace
+
+std::map<std::string, std::string> DecodeForm(std::string_view body) {
+    std::map<std::string, std::string> fields;
+    while (!body.empty()) {
+        std::size_t end = body.find('&');
+        std::string_view pair = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
+        if (pair.empty()) continue;
+        std::size_t eq = pair.find('=');
+        std::string name = Unescape(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : Unescape(pair.substr(eq + 1));
+        fields.emplace(std::move(name), std::move(value));
+    }
+    return fields;
+}
+
+BackendServer::BackendServer(BackendService& service, std::string appToken)
+    : service(service), appToken(std::move(appToken)), http(std::make_unique<httplib::Server>()) {
+    http->set_payload_max_length(kMaxBody);
+    http->set_read_timeout(std::chrono::seconds(30));
+    http->set_write_timeout(std::chrono::seconds(30));
+    // Method, path and status only: bodies carry passwords and photos.
+    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        engine::Log::Info(req.method + " " + req.path + " " + std::to_string(res.status));
+    });
+    http->set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            std::string what = "unknown exception";
+            try {
+                if (ep) std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            engine::Log::Error(req.method + " " + req.path + " failed: " + what);
+            res.status = 500;
+            res.set_content("Internal error", "text/plain");
+        });
+    Route();
+}
+
+BackendServer::~BackendServer() {
+    Stop();
+}
+
+void BackendServer::Route() {
+    using Operation = std::string (BackendService::*)(const FormFields&);
+    struct PostRoute {
+        const char* path;
+        Endpoint endpoint;
+        Operation operation;
+    };
+    const PostRoute posts[] = {
+        {"/user/session", Endpoint::Session, &BackendService::SignIn},
+        {"/user/registry", Endpoint::Registry, &BackendService::Register},
+        {"/user/update", Endpoint::Update, &BackendService::Update},
+        {"/lesson/session", Endpoint::LessonSession, &BackendService::ReportLesson},
+    };
+
+    // Answers the refusal and returns false when the request lacks the right app token.
+    auto admitted = [this](const httplib::Request& req, httplib::Response& res, Endpoint endpoint) {
+        const std::string token = req.get_header_value(TokenHeader);
+        // An empty header counts as none.
+        if (token.empty()) {
+            res.status = 401;
+            res.set_content(FailureAnswer(endpoint, Code::AccessDeniedNoToken, "Access denied: no app token"),
+                            kJson);
+            return false;
+        }
+        if (!SecretsEqual(token, appToken)) {
+            res.status = 403;
+            res.set_content(
+                FailureAnswer(endpoint, Code::AccessDeniedWrongToken, "Access denied: wrong app token"),
+                kJson);
+            return false;
+        }
+        return true;
+    };
+
+    for (const char* base : BasePaths) {
+        for (const PostRoute& route : posts) {
+            http->Post(std::string(base) + route.path,
+                       [this, admitted, route](const httplib::Request& req, httplib::Response& res) {
+                           if (!admitted(req, res, route.endpoint)) return;
+                           FormFields form = IsForm(req) ? DecodeForm(req.body) : FormFields{};
+                           res.set_content((service.*route.operation)(form), kJson);
+                       });
+        }
+        http->Get(std::string(base) + "/lookup/town",
+                  [this, admitted](const httplib::Request& req, httplib::Response& res) {
+                      if (!admitted(req, res, Endpoint::LookupTown)) return;
+                      res.set_content(service.LookupTowns(), kJson);
+                  });
+    }
+    // The app's connectivity check: no token, only reachability matters.
+    http->Get("/",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("OK", "text/plain"); });
+}
+
+int BackendServer::Bind(const std::string& host, int port) {
+    if (port == 0) return http->bind_to_any_port(host);
+    return http->bind_to_port(host, port) ? port : -1;
+}
+
+void BackendServer::Start() {
+    listenEnded = false;
+    thread = std::thread([this] {
+        http->listen_after_bind();
+        listenEnded = true;
+    });
+    // stop() before the loop runs would be lost and leave the thread listening.
+    while (!http->is_running() && !listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void BackendServer::Stop() {
+    if (!thread.joinable()) return;
+    http->stop();
+    thread.join();
+}
+
+} // namespace backend

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace backend {
+
+class BackendService;
+
+// The HTTP face of the service: the five operations under both base paths, the app-token check,
+// and "/" for the app's connectivity check.
+class BackendServer {
+public:
+    static constexpr const char* TokenHeader = "X-Tovra-App-Token";
+    static constexpr const char* BasePaths[] = {"/wsmobile/v1", "/api/wsmobile/v1"};
+
+    BackendServer(BackendService& service, std::string appToken);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Port 0 takes a free port. Returns the bound port, or -1.
+    int Bind(const std::string& host, int port);
+    // Serves on a thread of its own until Stop(); returns once requests are being accepted.
+    void Start();
+    void Stop();
+
+private:
+    void Route();
+
+    BackendService& service;
+    std::string appToken;
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    std::atomic<bool> listenEnded = false;
+};
+
+// application/x-www-form-urlencoded body to fields: "+" is a blank, %XX a byte, the first of
+// repeated names wins.
+std::map<std::string, std::string> DecodeForm(std::string_view body);
+
+} // namespace backend

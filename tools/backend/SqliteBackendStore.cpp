@@ -1,0 +1,317 @@
+#include "SqliteBackendStore.h"
+
+#include <array>
+
+#include <sqlite3.h>
+
+namespace backend {
+namespace {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+    user_id INTEGER PRIMARY KEY AUTOINCREMENT,
+    first_name TEXT NOT NULL, last_name TEXT NOT NULL, gender TEXT NOT NULL, privacy TEXT NOT NULL,
+    id_code TEXT NOT NULL UNIQUE, birthdate TEXT NOT NULL, phone_number TEXT NOT NULL,
+    email TEXT NOT NULL, town_id TEXT NOT NULL, town TEXT NOT NULL, profile_pic TEXT NOT NULL,
+    campaign_id TEXT NOT NULL, device_name TEXT NOT NULL, avatar_info TEXT NOT NULL,
+    register_at TEXT NOT NULL, modified_at TEXT NOT NULL, password_hash TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS users_phone_number ON users (phone_number);
+CREATE TABLE IF NOT EXISTS lessons (
+    lesson_played_id INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id INTEGER NOT NULL REFERENCES users (user_id),
+    lesson_id INTEGER NOT NULL, game_data TEXT NOT NULL, begin_date TEXT NOT NULL,
+    end_date TEXT NOT NULL, play_time INTEGER NOT NULL, version TEXT NOT NULL,
+    processed_at TEXT NOT NULL,
+    UNIQUE (user_id, lesson_id));
+CREATE TABLE IF NOT EXISTS topics (
+    lesson_topic_played_id INTEGER PRIMARY KEY AUTOINCREMENT,
+    lesson_played_id INTEGER NOT NULL REFERENCES lessons (lesson_played_id),
+    lesson_topic_id INTEGER NOT NULL, extra_info TEXT NOT NULL, begin_date TEXT NOT NULL,
+    end_date TEXT NOT NULL, play_time INTEGER NOT NULL, processed_at TEXT NOT NULL,
+    UNIQUE (lesson_played_id, lesson_topic_id));
+)sql";
+
+// The user columns after user_id, in the order UserFields gives them.
+constexpr std::array<const char*, 17> kUserColumns = {
+    "first_name",   "last_name",   "gender",      "privacy",     "id_code",      "birthdate",
+    "phone_number", "email",       "town_id",     "town",        "profile_pic",  "campaign_id",
+    "device_name",  "avatar_info", "register_at", "modified_at", "password_hash"};
+constexpr int kUserColumnCount = static_cast<int>(kUserColumns.size());
+
+// "a, b, c" with each column name followed by the suffix the statement needs.
+std::string ColumnList(const char* suffix, bool numbered) {
+    std::string list;
+    for (int i = 0; i < kUserColumnCount; ++i) {
+        if (i > 0) list += ", ";
+        list += kUserColumns[static_cast<std::size_t>(i)];
+        list += suffix;
+        if (numbered) list += std::to_string(i + 1);
+    }
+    return list;
+}
+
+template <typename User>
+auto UserFields(User& u) {
+    auto& r = u.record;
+    return std::array{&r.firstName,  &r.lastName,    &r.gender,     &r.privacy,    &r.idCode,
+                      &r.birthdate,  &r.phoneNumber, &r.email,      &r.townId,     &r.town,
+                      &r.profilePic, &r.campaignId,  &r.deviceName, &r.avatarInfo, &r.registerAt,
+                      &r.modifiedAt, &u.passwordHash};
+}
+static_assert(std::tuple_size_v<decltype(UserFields(std::declval<StoredUser&>()))> == kUserColumnCount);
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, const std::string& text) {
+        if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            Fail();
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) Fail();
+        return *this;
+    }
+    // True while a row is there.
+    bool Step() {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail();
+        return false;
+    }
+    // SQLITE_DONE or SQLITE_CONSTRAINT, for inserts that may meet a unique key.
+    int StepResult() {
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT) Fail();
+        return rc & 0xff;
+    }
+    std::string Text(int column) const {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                 : std::string();
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
+
+private:
+    [[noreturn]] void Fail() const { throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db)); }
+
+    sqlite3* db;
+    sqlite3_stmt* stmt = nullptr;
+};
+
+// Commits on Commit(), rolls back when left early (an exception).
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db(db) { Run("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        Run("COMMIT");
+        done = true;
+    }
+
+private:
+    void Run(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    }
+    sqlite3* db;
+    bool done = false;
+};
+
+} // namespace
+
+SqliteBackendStore::SqliteBackendStore(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        db = nullptr;
+        throw StoreError("cannot open database " + path + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(db, 5000);
+        Exec("PRAGMA foreign_keys = ON");
+        Exec("PRAGMA journal_mode = WAL");
+        Exec(kSchema);
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+}
+
+SqliteBackendStore::~SqliteBackendStore() {
+    sqlite3_close(db);
+}
+
+void SqliteBackendStore::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError("SQLite: " + message);
+    }
+}
+
+std::vector<StoredUser> SqliteBackendStore::SelectUsers(const char* column, const std::string& value) {
+    Statement s(db, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + column + " = ?1");
+    s.Bind(1, value);
+    std::vector<StoredUser> users;
+    while (s.Step()) {
+        StoredUser u;
+        u.record.userId = std::to_string(s.Int(0));
+        auto fields = UserFields(u);
+        for (int i = 0; i < kUserColumnCount; ++i)
+            *fields[static_cast<std::size_t>(i)] = s.Text(i + 1);
+        users.push_back(std::move(u));
+    }
+    return users;
+}
+
+std::optional<StoredUser> SqliteBackendStore::FindUserByIdCode(const std::string& idCode) {
+    auto users = SelectUsers("id_code", idCode);
+    if (users.empty()) return std::nullopt;
+    return std::move(users.front());
+}
+
+std::vector<StoredUser> SqliteBackendStore::FindUsersByPhone(const std::string& phoneNumber) {
+    return SelectUsers("phone_number", phoneNumber);
+}
+
+bool SqliteBackendStore::UserExists(std::int64_t userId) {
+    Statement s(db, "SELECT 1 FROM users WHERE user_id = ?1");
+    s.Bind(1, userId);
+    return s.Step();
+}
+
+bool SqliteBackendStore::InsertUser(StoredUser& user) {
+    std::string placeholders;
+    for (int i = 1; i <= kUserColumnCount; ++i)
+        placeholders += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    Statement s(db, "INSERT INTO users (" + ColumnList("", false) + ") VALUES (" + placeholders + ")");
+    auto fields = UserFields(user);
+    for (int i = 0; i < kUserColumnCount; ++i)
+        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
+    if (s.StepResult() == SQLITE_CONSTRAINT) return false;
+    user.record.userId = std::to_string(sqlite3_last_insert_rowid(db));
+    return true;
+}
+
+void SqliteBackendStore::UpdateUser(const StoredUser& user) {
+    Statement s(db, "UPDATE users SET " + ColumnList(" = ?", true) + " WHERE id_code = ?" +
+                        std::to_string(kUserColumnCount + 1));
+    auto fields = UserFields(user);
+    for (int i = 0; i < kUserColumnCount; ++i)
+        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
+    s.Bind(kUserColumnCount + 1, user.record.idCode);
+    s.Step();
+}
+
+LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
+    Transaction transaction(db);
+    Statement upsert(db,
+                     "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
+                     "version, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+                     "ON CONFLICT (user_id, lesson_id) DO UPDATE SET game_data = excluded.game_data, "
+                     "begin_date = excluded.begin_date, end_date = excluded.end_date, "
+                     "play_time = excluded.play_time, version = excluded.version, "
+                     "processed_at = excluded.processed_at");
+    upsert.Bind(1, lesson.userId)
+        .Bind(2, std::int64_t{lesson.lessonId})
+        .Bind(3, lesson.gameData)
+        .Bind(4, lesson.beginDate)
+        .Bind(5, lesson.endDate)
+        .Bind(6, std::int64_t{lesson.playTime})
+        .Bind(7, lesson.version)
+        .Bind(8, lesson.processedAt);
+    upsert.Step();
+
+    Statement id(db, "SELECT lesson_played_id FROM lessons WHERE user_id = ?1 AND lesson_id = ?2");
+    id.Bind(1, lesson.userId).Bind(2, std::int64_t{lesson.lessonId});
+    if (!id.Step()) throw StoreError("lesson session vanished");
+    std::int64_t lessonPlayedId = id.Int(0);
+
+    for (const TopicRecord& t : lesson.topicPlayed) {
+        Statement topic(db, "INSERT INTO topics (lesson_played_id, lesson_topic_id, extra_info, begin_date, "
+                            "end_date, play_time, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                            "ON CONFLICT (lesson_played_id, lesson_topic_id) DO UPDATE SET "
+                            "extra_info = excluded.extra_info, begin_date = excluded.begin_date, "
+                            "end_date = excluded.end_date, play_time = excluded.play_time, "
+                            "processed_at = excluded.processed_at");
+        topic.Bind(1, lessonPlayedId)
+            .Bind(2, std::int64_t{t.lessonTopicId})
+            .Bind(3, t.extraInfo)
+            .Bind(4, t.beginDate)
+            .Bind(5, t.endDate)
+            .Bind(6, std::int64_t{t.playTime})
+            .Bind(7, t.processedAt);
+        topic.Step();
+    }
+    transaction.Commit();
+
+    auto stored = SelectLessons("lesson_played_id", lessonPlayedId);
+    if (stored.empty()) throw StoreError("lesson session vanished");
+    return std::move(stored.front());
+}
+
+std::vector<LessonRecord> SqliteBackendStore::LessonsOfUser(std::int64_t userId) {
+    return SelectLessons("user_id", userId);
+}
+
+std::vector<LessonRecord> SqliteBackendStore::SelectLessons(const char* column, std::int64_t value) {
+    std::vector<LessonRecord> lessons;
+    Statement s(
+        db, std::string("SELECT l.lesson_played_id, l.user_id, l.lesson_id, l.game_data, l.begin_date, ") +
+                "l.end_date, l.play_time, l.version, l.processed_at FROM lessons l WHERE l." + column +
+                " = ?1 ORDER BY l.lesson_played_id");
+    s.Bind(1, value);
+    while (s.Step()) {
+        LessonRecord l;
+        l.lessonPlayedId = s.Int(0);
+        l.userId = s.Int(1);
+        l.lessonId = static_cast<int>(s.Int(2));
+        l.gameData = s.Text(3);
+        l.beginDate = s.Text(4);
+        l.endDate = s.Text(5);
+        l.playTime = static_cast<int>(s.Int(6));
+        l.version = s.Text(7);
+        l.processedAt = s.Text(8);
+        lessons.push_back(std::move(l));
+    }
+    Statement t(db, std::string("SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, ") +
+                        "t.extra_info, t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t " +
+                        "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." + column +
+                        " = ?1 ORDER BY t.lesson_topic_played_id");
+    t.Bind(1, value);
+    while (t.Step()) {
+        TopicRecord topic;
+        topic.lessonPlayedId = t.Int(0);
+        topic.lessonTopicPlayedId = t.Int(1);
+        topic.lessonTopicId = static_cast<int>(t.Int(2));
+        topic.extraInfo = t.Text(3);
+        topic.beginDate = t.Text(4);
+        topic.endDate = t.Text(5);
+        topic.playTime = static_cast<int>(t.Int(6));
+        topic.processedAt = t.Text(7);
+        for (LessonRecord& l : lessons) {
+            if (l.lessonPlayedId != topic.lessonPlayedId) continue;
+            topic.lessonId = l.lessonId;
+            l.topicPlayed.push_back(std::move(topic));
+            break;
+        }
+    }
+    return lessons;
+}
+
+} // namespace backend

@@ -1,0 +1,68 @@
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <pthread.h>
+
+#include "BackendOptions.h"
+#include "BackendServer.h"
+#include "BackendService.h"
+#include "SqliteBackendStore.h"
+#include "TownsData.h"
+
+int main(int argc, char** argv) {
+    using namespace backend;
+    ParsedOptions parsed = ParseBackendOptions({argv + 1, argv + argc}, std::getenv("TOVRA_APP_TOKEN"));
+    if (parsed.options.help) {
+        std::cout << BackendUsage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "tovra-backend: " << parsed.error << "\n\n" << BackendUsage();
+        return 2;
+    }
+    const BackendOptions& options = parsed.options;
+
+    ServiceOptions serviceOptions;
+    if (options.townsFile.empty()) {
+        serviceOptions.towns = ParseTownsCsv(BuiltInTownsCsv());
+    } else {
+        std::ifstream in(options.townsFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "tovra-backend: cannot read " << options.townsFile << "\n";
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        serviceOptions.towns = ParseTownsCsv(text.str());
+    }
+
+    // Signals go to the waiting main thread only, not to the server's threads.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        SqliteBackendStore store(options.db);
+        BackendService service(store, std::move(serviceOptions));
+        BackendServer server(service, options.token);
+        int port = server.Bind(options.host, options.port);
+        if (port < 0) {
+            std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";
+            return 1;
+        }
+        server.Start();
+        std::cout << "tovra-backend listening on http://" << options.host << ":" << port << std::endl;
+        int received = 0;
+        sigwait(&signals, &received);
+        server.Stop();
+    } catch (const std::exception& e) {
+        std::cerr << "tovra-backend: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
