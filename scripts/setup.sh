@@ -16,6 +16,7 @@ packages=(
   libv4l-dev
   libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsimdjson-dev
   python3-aiosmtpd openssl ca-certificates
   fonts-dejavu-core
   xvfb xauth

@@ -24,8 +24,10 @@ std::shared_ptr<AudioClip> Fail(const std::string& path, const std::string& reas
 } // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int frequency)
-    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency),
-      samples_(data_.size() / static_cast<std::size_t>(channels)) {}
+    : data_(std::move(data)), channels_(channels), frequency_(frequency),
+      samples_(data_.size() / static_cast<std::size_t>(channels)) {
+    this->name = std::move(name);
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved,
                                                   int channels, int frequency) {

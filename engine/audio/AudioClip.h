@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Asset.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -7,9 +9,10 @@
 
 namespace engine {
 
-// Decoded sound, held in memory as interleaved float frames (mono or stereo). Immutable once made,
-// so voices, the mixer and the clip cache share one instance freely.
-class AudioClip {
+// Decoded sound, held in memory as interleaved float frames (mono or stereo). The samples are
+// immutable once made, so voices, the mixer and the clip cache share one instance freely. As an
+// asset it is named after its file (`name`), and `path` is the content path it was loaded by.
+class AudioClip : public Asset {
 public:
     // Decodes a WAV, OGG Vorbis (or any other format libsndfile reads). Returns null and logs an error
     // (also written to `error` when given) for a missing, unreadable or unsupported file.
@@ -21,7 +24,6 @@ public:
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved,
                                                   int channels, int frequency);
 
-    const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     // Sample frames per second.
     int frequency() const { return frequency_; }
@@ -34,7 +36,6 @@ public:
 private:
     AudioClip(std::string name, std::vector<float> data, int channels, int frequency);
 
-    std::string name_;
     std::vector<float> data_;
     int channels_;
     int frequency_;

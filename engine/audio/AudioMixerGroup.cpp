@@ -4,8 +4,19 @@
 
 namespace engine {
 
+TOVRA_REGISTER_TYPE(AudioMixerGroup, "engine.audio.AudioMixerGroup");
+
 AudioMixerGroup::AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent)
-    : name_(std::move(name)), parent_(std::move(parent)) {}
+    : parent_(std::move(parent)) {
+    this->name = std::move(name);
+}
+
+// Groups load flat: a parent named in a file could name the file itself, and an asset that refers
+// back to itself would load forever. Nesting is made in code, where SetParent refuses cycles.
+void AudioMixerGroup::Register(TypeBuilder<AudioMixerGroup>& t) {
+    t.Setting("volume", &AudioMixerGroup::volume_);
+    t.AfterDeserialize(&AudioMixerGroup::AfterLoad);
+}
 
 void AudioMixerGroup::SetVolume(float volume) {
     volume_ = std::isfinite(volume) && volume > 0.0f ? volume : 0.0f;

@@ -40,6 +40,20 @@ std::shared_ptr<AudioVoice> AudioSystem::CreateVoice() {
     return voice;
 }
 
+void AudioSystem::Add(const std::shared_ptr<AudioVoice>& voice) {
+    if (!voice) return;
+    for (auto& v : voices_)
+        if (v.lock() == voice) return;
+    voices_.push_back(voice);
+}
+
+void AudioSystem::AdoptVoices(AudioSystem& other) {
+    if (&other == this) return;
+    for (auto& v : other.voices_)
+        if (!v.expired()) voices_.push_back(std::move(v));
+    other.voices_.clear();
+}
+
 void AudioSystem::Advance(double dt) {
     AudioMixer* mixer = nullptr;
     if (mixer_ && backend_->Renders() && dt <= kMaxMixedStep) {

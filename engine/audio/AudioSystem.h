@@ -30,6 +30,11 @@ public:
 
     // A voice the system advances for as long as someone holds it.
     std::shared_ptr<AudioVoice> CreateVoice();
+    // Advances a voice made elsewhere (an audio source's) from now on; adding it twice changes nothing.
+    void Add(const std::shared_ptr<AudioVoice>& voice);
+    // Takes over the live voices of another system (a world whose output is replaced keeps its
+    // sources); the other system advances none of them any more.
+    void AdoptVoices(AudioSystem& other);
     // Advances every live voice by dt seconds (real time keeps sound in step with the device) and
     // hands the mixed block to the backend.
     void Advance(double dt);

@@ -59,6 +59,8 @@ std::string NumberText(double v, bool single) {
     else
         r = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, r.ptr);
+    // A whole float still reads back as a float, not as an integer.
+    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
     return s;
 }
 
@@ -133,8 +135,11 @@ bool JsonValue::AsBool(bool def) const {
 
 std::int64_t JsonValue::AsInt(std::int64_t def) const {
     if (auto* i = std::get_if<std::int64_t>(&value_)) return *i;
-    if (auto* d = std::get_if<double>(&value_))
-        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : def;
+    if (auto* d = std::get_if<double>(&value_)) {
+        // Converting a double outside the 64-bit range is undefined: such a number has no int value.
+        if (!std::isfinite(*d) || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0) return def;
+        return static_cast<std::int64_t>(*d);
+    }
     if (auto* b = std::get_if<bool>(&value_)) return *b ? 1 : 0;
     return def;
 }

@@ -132,7 +132,10 @@ JsonValue TypeInfo::Write(const void* obj, WriteContext& ctx) const {
 }
 
 void TypeInfo::Read(void* obj, const JsonValue& settings, ReadContext& ctx) const {
-    for (auto& [name, value] : settings.AsObject()) {
+    for (auto& member : settings.AsObject()) {
+        // Named references, not a structured binding: clang 14 cannot capture bindings in lambdas.
+        const std::string& name = member.first;
+        const JsonValue& value = member.second;
         bool found = false;
         ForEachField(obj, [&](const FieldInfo& f, void* p) {
             if (!found && f.name == name) {

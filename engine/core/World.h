@@ -51,6 +51,9 @@ public:
     World& operator=(const World&) = delete;
 
     static World* Current();
+    // A number no other world of this process has had: what lives "for the whole app" lives for one
+    // world (tests make many).
+    std::uint64_t serial() const { return serial_; }
 
     // ---- scenes ----
     Scene& ActiveScene() { return *activeScene_; }
@@ -131,6 +134,7 @@ private:
     struct Tracked {
         Component* c;
         std::shared_ptr<LifeToken> life;
+        std::uint64_t frame = 0; // when it was queued for Start
     };
     struct Delayed {
         double time;
@@ -150,6 +154,7 @@ private:
     void RunHooks(Phase phase);
     void Sweep();
     void DestroyTree(SceneObject* obj);
+    void DestroyRoots(Scene& scene);
 
     Clock clock_;
     RoutineScheduler routines_;
@@ -167,7 +172,7 @@ private:
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     std::vector<std::function<void()>> endOfFrame_;
-    World* previous_ = nullptr;
+    std::uint64_t serial_ = 0;
     bool quitRequested_ = false;
     bool quitting_ = false;
     bool inFrame_ = false;

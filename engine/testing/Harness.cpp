@@ -5,8 +5,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/net/HttpClient.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 namespace engine::testing {
@@ -26,6 +29,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     Log::SetEcho(std::getenv("TOVRA_TEST_LOG") != nullptr);
     Log::ClearCapture();
     world_ = std::make_unique<World>();
+    world_->AddHook(World::Phase::Input, [] { HttpClient::Instance().Pump(); });
 }
 
 Harness::~Harness() {
@@ -59,6 +63,21 @@ bool Harness::StepUntil(const std::function<bool()>& condition, double timeoutSe
     while (!condition()) {
         if (world_->clock().unscaledTime - start >= timeoutSeconds) return false;
         world_->Step(options_.step);
+    }
+    return true;
+}
+
+} // namespace engine::testing
+
+namespace engine::testing {
+
+bool Harness::WaitFor(const std::function<bool()>& condition, double realTimeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        world_->Step(options_.step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -35,6 +35,9 @@ public:
     void StepSeconds(double seconds);
     // Steps until the condition holds or the time runs out; true when it held.
     bool StepUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
+    // The same against the wall clock, for what runs outside the app's time (network, files): frames
+    // are stepped with a short sleep between them.
+    bool WaitFor(const std::function<bool()>& condition, double realTimeoutSeconds = 10);
 
     SceneObject* Find(const std::string& path) const { return world_->FindPath(path); }
     SceneObject* Create(const std::string& name, SceneObject* parent = nullptr) {

@@ -33,7 +33,7 @@ class MonoSingleton : public engine::Component {
 public:
     static T* Instance() {
         const std::string fullName = detail::FullTypeName(typeid(T));
-        if (applicationIsQuitting) {
+        if (applicationIsQuitting && QuitInThisWorld()) {
             engine::Log::Warning(
                 "[Singleton] Instance '" + fullName +
                 "' already destroyed on application quit. Won't create again - returning null.");
@@ -83,11 +83,24 @@ protected:
         }
     }
     void OnDestroy() override { instance.Reset(); }
-    void OnApplicationQuit() override { applicationIsQuitting = true; }
+    void OnApplicationQuit() override {
+        applicationIsQuitting = true;
+        auto* w = engine::World::Current();
+        quitWorld = w ? w->serial() : 0;
+    }
 
 public:
     static inline engine::Ref<T> instance;
     static inline bool applicationIsQuitting = false;
+
+private:
+    // The flag belongs to the app run that set it: a new world (a test, a restart of the engine in
+    // one process) starts unquit.
+    static bool QuitInThisWorld() {
+        auto* w = engine::World::Current();
+        return !w || w->serial() == quitWorld;
+    }
+    static inline std::uint64_t quitWorld = 0;
 };
 
 // The plain-class twin: made on first access, dropped by Destroy.

@@ -80,7 +80,7 @@ TEST(AudioClip, LoadsWavAndOggVorbis) {
 
     auto wav = AudioClip::Load(dir.File("mono.wav"));
     ASSERT_NE(wav, nullptr);
-    EXPECT_EQ(wav->name(), "mono");
+    EXPECT_EQ(wav->name, "mono");
     EXPECT_EQ(wav->channels(), 1);
     EXPECT_EQ(wav->frequency(), 22050);
     EXPECT_EQ(wav->samples(), 11025u);

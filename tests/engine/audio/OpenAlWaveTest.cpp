@@ -1,9 +1,13 @@
 // OpenAL Soft reads its configuration once per process, so the device is opened in a child (this
 // same test program, run for the one child test) whose ALSOFT_CONF points at the wave writer.
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioVoice.h"
+#include "engine/core/Resources.h"
+#include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +38,35 @@ std::shared_ptr<AudioClip> Tone() {
     return AudioClip::FromSamples("tone", std::move(data), 1, rate);
 }
 
+constexpr const char* kNarration = "audio/narration/muy_bien.ogg";
+
 struct Heard {
     double seconds = 0; // time the file sounds, in 10 ms windows
     double rms = 0;
     double crossingsPerSecond = 0;
+    double span = 0; // from the first to the last window that sounds at all
 };
+
+// Speech has quiet stretches between words: what is compared is the stretch from the first to the
+// last 10 ms window above a whisper.
+double SoundingSpan(const AudioClip& clip) {
+    const auto& d = clip.data();
+    const int ch = clip.channels();
+    const std::size_t window = static_cast<std::size_t>(clip.frequency()) / 100;
+    std::size_t first = 0, last = 0;
+    bool any = false;
+    for (std::size_t w = 0; w + window <= clip.samples(); w += window) {
+        double e = 0;
+        for (std::size_t i = w; i < w + window; ++i)
+            e += static_cast<double>(d[i * ch]) * d[i * ch];
+        if (std::sqrt(e / window) > 0.01) {
+            if (!any) first = w;
+            last = w + window;
+            any = true;
+        }
+    }
+    return any ? static_cast<double>(last - first) / clip.frequency() : 0.0;
+}
 
 // Plays the tone through the wave writer in a child process (`mode`: "real" advances on the real
 // clock, "fast" three times faster) and measures what the file holds.
@@ -52,7 +80,7 @@ Heard PlayInChild(const std::string& mode) {
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+        if (std::string(*e).rfind("TOVRA_AUDIO=", 0) != 0) env.emplace_back(*e); // the child wants the device
     env.push_back("ALSOFT_CONF=" + conf.string());
     env.push_back(std::string(kChildMode) + "=" + mode);
     // OpenAL Soft keeps some allocations until exit; the child's verdict is its test result alone.
@@ -99,6 +127,7 @@ Heard PlayInChild(const std::string& mode) {
             crossings += c;
         }
     }
+    heard.span = SoundingSpan(*written);
     if (frames == 0) return heard;
     heard.seconds = static_cast<double>(frames) / written->frequency();
     heard.rms = std::sqrt(energy / static_cast<double>(frames));
@@ -110,9 +139,36 @@ Heard PlayInChild(const std::string& mode) {
 
 } // namespace
 
+// The app's path: a world whose audio is installed with the device, and an audio source playing a
+// narration asset, stepped on the real clock as the app's main loop steps it.
+void PlayNarrationThroughTheWorld() {
+    engine::testing::Harness h;
+    AudioListener::SetPaused(false);
+    auto& system = AudioEngine::Install(h.world(), true);
+    ASSERT_STREQ(system.BackendName(), "OpenAL Soft");
+    auto clip = Resources::LoadPath<AudioClip>(kNarration);
+    ASSERT_TRUE(clip);
+    auto* source = h.Create("Narrator")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (std::chrono::duration<double>(last - start).count() < clip->length() + 0.4) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        auto now = std::chrono::steady_clock::now();
+        h.world().Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    EXPECT_FALSE(source->isPlaying());
+}
+
 TEST(OpenAlWave, Child) {
     const char* mode = std::getenv(kChildMode);
     if (!mode) GTEST_SKIP() << "runs only as the child of the other OpenAlWave tests";
+    if (std::string(mode) == "narration") {
+        PlayNarrationThroughTheWorld();
+        return;
+    }
     const double speed = std::string(mode) == "fast" ? 3.0 : 1.0;
     AudioListener::SetPaused(false);
     AudioSystem system(AudioOutput::Device);
@@ -160,4 +216,14 @@ TEST(OpenAlWave, ClockAheadOfTheDeviceIsCaughtUpNotLagged) {
     Heard heard = PlayInChild("fast");
     EXPECT_GT(heard.seconds, 0.1);
     EXPECT_LT(heard.seconds, 0.2 + 0.25 + 0.03);
+}
+
+TEST(OpenAlWave, NarrationPlayedByASourceComesOutWhole) {
+    if (std::getenv(kChildMode)) GTEST_SKIP();
+    engine::testing::Harness h; // the repository's content
+    auto clip = Resources::LoadPath<AudioClip>(kNarration);
+    ASSERT_TRUE(clip);
+    Heard heard = PlayInChild("narration");
+    EXPECT_NEAR(heard.span, SoundingSpan(*clip), 0.05);
+    EXPECT_GT(heard.rms, 0.02);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "audio/AudioCueSequence.h"
+
+#include <functional>
+#include <string>
+
+// A narration played once: on its first frame, if the signed-in user's data holds `oneTimeKey`, it
+// plays and the key is removed, so later instances of the screen stay silent.
+class PlayAudioCueSequenceOnceWithKey : public AudioCueSequence {
+public:
+    std::string oneTimeKey;
+
+    // The user's data, bound by the user-data subsystem. Unbound, no key is present.
+    static std::function<bool(const std::string&)> userDataContainsKey;
+    static std::function<void(const std::string&)> userDataRemoveKey;
+
+    static void Register(engine::TypeBuilder<PlayAudioCueSequenceOnceWithKey>& t);
+
+protected:
+    void FirstFrame() override;
+};

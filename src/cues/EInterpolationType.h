@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// The easing curves of the animation manager, indexing its table of five curves.
+enum class EInterpolationType : std::int32_t {
+    Linear = 0,
+    EaseIn = 1,
+    EaseOut = 2,
+    EaseInOut = 3,
+    Elastic = 4,
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Quarn::Framework::Localization {
+
+// On a click, puts the text of key in sheet into the label. The label is the scene object of the
+// text element (scenes may name the text component too: {"object": id, "component": "Text"}).
+class ButtonEffectSetLocalizerText : public engine::Component {
+public:
+    std::string sheet;
+    std::string key;
+    engine::Ref<engine::SceneObject> label;
+
+    // The pointer click on the button; also reachable as the named message "OnPointerClick".
+    void OnPointerClick();
+
+    static void Register(engine::TypeBuilder<ButtonEffectSetLocalizerText>& t);
+};
+
+} // namespace Quarn::Framework::Localization

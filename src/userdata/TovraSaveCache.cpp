@@ -1,0 +1,129 @@
+#include "userdata/TovraSaveCache.h"
+
+#include "userdata/Utf16.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+namespace Tovra::Framework::Managers {
+
+TOVRA_REGISTER_TYPE(TovraSaveCache, "Tovra.Framework.Managers.TovraSaveCache");
+
+namespace {
+// Keeps "userDataCache_" + code + ".db" well inside the file systems' 255-byte name limit.
+constexpr std::size_t kMaxIdCodeLength = 200;
+} // namespace
+
+void TovraSaveCache::Register(engine::TypeBuilder<TovraSaveCache>& t) {
+    t.Base<engine::Component>();
+}
+
+void TovraSaveCache::Init() {
+    persistentDataPath = engine::AppData::Path();
+}
+
+std::string TovraSaveCache::GetUserDataFileName(const std::string& userId) {
+    return "/userDataCache_" + userId + ".db";
+}
+
+bool TovraSaveCache::IsValidIdCode(std::string_view idCode) {
+    if (idCode.size() > kMaxIdCodeLength) return false;
+    for (char c : idCode) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string TovraSaveCache::PathFor(const std::string& idCode) {
+    // The folder of this run, always: a path kept from an earlier Init could name another folder.
+    return engine::AppData::Path() + GetUserDataFileName(idCode);
+}
+
+namespace {
+void RefuseIdCode(const std::string& what) {
+    engine::Log::Error("The identity code of the user is refused for a file name (only letters, digits, "
+                       "\"-\" and \"_\"); the user's file was not " +
+                       what + ".");
+}
+} // namespace
+
+bool TovraSaveCache::SaveUserData(const UserData& userData) {
+    if (!IsValidIdCode(userData.id_code)) {
+        RefuseIdCode("written");
+        return false;
+    }
+    UserDataContainer container(userData);
+    std::string text = engine::Json::ToJson(container);
+    std::string error;
+    if (!engine::Files::WriteAtomic(PathFor(userData.id_code), text, &error)) {
+        engine::Log::Error("The user's file " + GetUserDataFileName(userData.id_code) +
+                           " cannot be written: " + error);
+        return false;
+    }
+    engine::Log::Info(
+        fmt::format("{0} {1} bytes written.", GetUserDataFileName(userData.id_code), Utf16::ByteCount(text)));
+    return true;
+}
+
+UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
+    UserLoginResult result;
+    result.s = 101;
+    result.m = "ERROR_101";
+    if (!IsValidIdCode(userID)) {
+        RefuseIdCode("read");
+        return result;
+    }
+    std::string path = PathFor(userID);
+    if (!engine::Files::Exists(path)) return result;
+
+    std::string name = GetUserDataFileName(userID);
+    auto text = engine::Files::Read(path);
+    std::string error = "the file cannot be opened";
+    auto doc = text ? engine::JsonValue::Parse(*text, &error) : std::nullopt;
+    const engine::JsonValue* user = doc ? doc->Find("user_json") : nullptr;
+    if (doc && (!user || !user->IsObject())) error = "it holds no user record";
+    if (!user || !user->IsObject()) {
+        engine::Log::Error("User cache file: " + name + " cannot be read (" + error +
+                           "); it is left as it is.");
+        result.s = kUnreadableFile;
+        result.m = "ERROR_UNREADABLE";
+        return result;
+    }
+    UserDataContainer container;
+    engine::ReadContext ctx;
+    engine::TypeRegistry::Get<UserDataContainer>()->Read(&container, *doc, ctx);
+    result.s = 100;
+    result.m = "OK";
+    result.user_data = std::move(container.user_json);
+
+    const UserData& u = result.user_data;
+    engine::Log::Info(u.first_name);
+    engine::Log::Info(u.phone_number);
+    engine::Log::Info(fmt::format("User cache file: {0} {1} bytes read.", name, Utf16::ByteCount(*text)));
+    std::size_t topics = 0;
+    for (auto& lesson : u.lessons_played)
+        topics += lesson.topic_played.size();
+    engine::Log::Info(fmt::format("{0} Lessons fetched from server with {1} topics total.",
+                                  u.lessons_played.size(), topics));
+    return result;
+}
+
+void TovraSaveCache::ClearLocalDatabase() {
+    const std::string& dir = engine::AppData::Path();
+    auto files = engine::Files::List(dir, "*.db");
+    for (auto& f : files)
+        if (!engine::Files::Delete(dir + "/" + f))
+            engine::Log::Error("The user's file /" + f + " cannot be deleted.");
+    engine::Log::Info(fmt::format("Cleared local database, {0} users deleted.", files.size()));
+}
+
+void TovraSaveCache::Log(const std::string& s) {
+    if (ui) ui(s + "\n");
+}
+
+} // namespace Tovra::Framework::Managers

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/MonoSingleton.h"
+#include "userdata/BackendResults.h"
+#include "userdata/UserData.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Tovra::Framework::Managers {
+
+// The per-user files in the app data folder: one "userDataCache_<id_code>.db" per identity code,
+// holding a UserDataContainer. Every file is written whole through a temporary file and a rename.
+class TovraSaveCache : public Quarn::Framework::Utils::MonoSingleton<TovraSaveCache> {
+public:
+    // The "s" of a load whose file exists but holds no readable user record.
+    static constexpr int kUnreadableFile = -1;
+
+    // The diagnostics panel's message text, set by the panel; Log appends to it.
+    std::function<void(const std::string&)> ui;
+
+    static inline std::string persistentDataPath;
+    static inline bool synching = false;
+    static inline bool sendNextEmail = false;
+    static inline std::string lastSentAttachment;
+
+    void Init() override;
+
+    // "/userDataCache_" + userId + ".db"
+    static std::string GetUserDataFileName(const std::string& userId);
+    // Letters, digits, "-" and "_" only (an empty code too): a code from typed input or the backend
+    // must never reach another file or leave the app data folder.
+    static bool IsValidIdCode(std::string_view idCode);
+
+    // False (with an error line) when the code is refused or the file cannot be written.
+    static bool SaveUserData(const UserData& userData);
+    // 100 "OK" with the record; 101 "ERROR_101" when there is no file; kUnreadableFile when the file
+    // is not a user record (the file is left as it is). A refused code reads as no file.
+    static UserLoginResult LoadUserData(const std::string& userID);
+    // Deletes every "*.db" file of the app data folder.
+    void ClearLocalDatabase();
+    void Log(const std::string& s);
+
+    static void Register(engine::TypeBuilder<TovraSaveCache>& t);
+
+private:
+    static std::string PathFor(const std::string& idCode);
+};
+
+} // namespace Tovra::Framework::Managers

@@ -1,0 +1,74 @@
+#include "userdata/UserDataHooks.h"
+
+#include "core/TovraApp.h"
+#include "userdata/TempUserData.h"
+#include "userdata/TovraSaveCache.h"
+
+#ifndef TOVRA_APP_VERSION
+#define TOVRA_APP_VERSION "1.0"
+#endif
+
+using Tovra::Framework::Managers::TovraApp;
+using Tovra::Framework::Managers::TovraSaveCache;
+
+namespace {
+
+// The held app manager only: asking for Instance would make one, settings-less, as a side effect.
+TovraApp* HeldApp() {
+    return TovraApp::instance.get();
+}
+
+const TovraSettings* Settings() {
+    auto* app = HeldApp();
+    return app ? app->settings.get() : nullptr;
+}
+
+// The start-up copies the campaign and the municipalities offset from the settings.
+[[maybe_unused]] const bool kUserDefaultsWired = [] {
+    TovraApp::hooks().copyUserDefaults = [](int campaignId, int municipalitiesIndexOffset) {
+        TempUserData::campaignId = campaignId;
+        TempUserData::municipalitiesIndexOffset = municipalitiesIndexOffset;
+    };
+    return true;
+}();
+
+} // namespace
+
+std::vector<std::string> UserDataHooks::Municipalities() {
+    if (municipalities) return municipalities();
+    auto* s = Settings();
+    return s ? s->GetMunicipalities() : std::vector<std::string>{};
+}
+
+std::vector<Milestone> UserDataHooks::Milestones() {
+    if (milestones) return milestones();
+    auto* s = Settings();
+    return s && s->progress ? s->progress->milestones : std::vector<Milestone>{};
+}
+
+bool UserDataHooks::Debug() {
+    if (debug) return debug();
+    auto* app = HeldApp();
+    return app && app->debug;
+}
+
+std::string UserDataHooks::AppVersion() {
+    return appVersion ? appVersion() : TOVRA_APP_VERSION;
+}
+
+void UserDataHooks::SaveUserData(const UserData& userData) {
+    if (saveUserData) {
+        saveUserData(userData);
+        return;
+    }
+    TovraSaveCache::SaveUserData(userData);
+    if (TovraApp::internetAvailable() && TovraApp::hooks().syncUserCache) TovraApp::hooks().syncUserCache();
+}
+
+void UserDataHooks::Reset() {
+    municipalities = nullptr;
+    milestones = nullptr;
+    saveUserData = nullptr;
+    debug = nullptr;
+    appVersion = nullptr;
+}
