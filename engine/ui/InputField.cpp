@@ -1,6 +1,7 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Text.h"
 #include "engine/device/Input.h"
 
 namespace engine {
@@ -10,21 +11,6 @@ namespace {
 Ref<InputField>& Focused() {
     static Ref<InputField> focused;
     return focused;
-}
-
-std::size_t CodePoints(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-void PopCodePoint(std::string& s) {
-    while (!s.empty()) {
-        unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
 }
 
 } // namespace
@@ -83,16 +69,17 @@ void InputField::Update() {
     std::size_t i = 0;
     while (i < typed.size()) {
         unsigned char c = static_cast<unsigned char>(typed[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::size_t len = TextUtil::CodePointLength(c);
         std::string letter = typed.substr(i, len);
         i += len;
         if (letter == "\b") {
-            PopCodePoint(value);
+            TextUtil::PopCodePoint(value);
         } else if (letter == "\n") {
             ended = true;
             break;
         } else if (static_cast<unsigned char>(letter[0]) >= 0x20 &&
-                   (characterLimit <= 0 || CodePoints(value) < static_cast<std::size_t>(characterLimit))) {
+                   (characterLimit <= 0 ||
+                    TextUtil::CountCodePoints(value) < static_cast<std::size_t>(characterLimit))) {
             value += letter;
         }
     }
