@@ -1,7 +1,6 @@
 #include "userdata/DateTimeUtils.h"
 
 #include "engine/core/Log.h"
-
 #include "engine/core/Text.h"
 
 #include <cctype>
