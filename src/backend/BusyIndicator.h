@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Tovra::Framework::Managers {
+
+// The HUD's busy indicator (HUD.Instance.progressIcon), shown while a sign-in or a registration runs.
+// Until the HUD exists this finds it by name: the live component whose registered type is "HUD" and
+// its scene-object setting "progressIcon". No HUD, or a HUD without one, shows nothing. Operations
+// that overlap keep it shown until the last of them has ended.
+class BusyIndicator {
+public:
+    static void Show();
+    static void Hide();
+    // How many operations hold it shown now.
+    static int holders();
+
+    // The progress icon, or null. Tests and a later HUD can set the finder instead.
+    static engine::SceneObject* Find();
+    static inline std::function<engine::SceneObject*()> finder;
+
+    static void ResetForTests();
+};
+
+} // namespace Tovra::Framework::Managers
