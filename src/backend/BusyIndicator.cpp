@@ -20,7 +20,9 @@ public:
     engine::SceneObject* caught = nullptr;
 };
 
-engine::SceneObject* FromHud() {
+} // namespace
+
+engine::SceneObject* BusyIndicator::FindReferenced(std::string_view typeName, std::string_view setting) {
     auto* world = engine::World::Current();
     if (!world) return nullptr;
     engine::SceneObject* icon = nullptr;
@@ -30,11 +32,11 @@ engine::SceneObject* FromHud() {
             for (auto& c : o->components()) {
                 if (!c->IsAlive()) continue;
                 const engine::TypeInfo* info = c->typeInfo();
-                if (!info || info->simpleName != "HUD") continue;
-                if (const engine::FieldInfo* field = info->FindField("progressIcon")) {
+                if (!info || info->simpleName != typeName) continue;
+                if (const engine::FieldInfo* field = info->FindField(setting)) {
                     ObjectCatcher catcher;
                     // The field's owner may be a base of the HUD: adjust the pointer as the registry does.
-                    info->ForEachField(static_cast<const void*>(c.get()),
+                    info->ForEachField(dynamic_cast<const void*>(c.get()),
                                        [&](const engine::FieldInfo& f, const void* p) {
                                            if (&f == field) f.write(p, catcher);
                                        });
@@ -47,6 +49,8 @@ engine::SceneObject* FromHud() {
     return icon;
 }
 
+namespace {
+
 void SetShown(bool shown) {
     if (auto* icon = BusyIndicator::Find(); icon && icon->IsAlive()) icon->SetActive(shown);
 }
@@ -54,7 +58,7 @@ void SetShown(bool shown) {
 } // namespace
 
 engine::SceneObject* BusyIndicator::Find() {
-    return finder ? finder() : FromHud();
+    return finder ? finder() : FindReferenced("HUD", "progressIcon");
 }
 
 void BusyIndicator::Show() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace engine {
 class SceneObject;
@@ -22,6 +23,9 @@ public:
     // The progress icon, or null. Tests and a later HUD can set the finder instead.
     static engine::SceneObject* Find();
     static inline std::function<engine::SceneObject*()> finder;
+    // The scene object named by a setting of the first live component of a registered type (by its
+    // simple name): how the HUD's icon is found.
+    static engine::SceneObject* FindReferenced(std::string_view typeName, std::string_view setting);
 
     static void ResetForTests();
 };

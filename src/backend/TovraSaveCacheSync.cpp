@@ -46,7 +46,14 @@ bool TakesPart(const UserData& u) {
 // stay "running" for good.
 struct PassRunning {
     PassRunning() { TovraSaveCache::synching = true; }
-    ~PassRunning() { TovraSaveCache::synching = false; }
+    ~PassRunning() {
+        if (running) TovraSaveCache::synching = false;
+    }
+    void End() {
+        running = false;
+        TovraSaveCache::synching = false;
+    }
+    bool running = true;
     PassRunning(const PassRunning&) = delete;
     PassRunning& operator=(const PassRunning&) = delete;
 };
@@ -82,7 +89,9 @@ void RefreshSignedIn(const UserData& updated, const std::map<int, std::string>& 
 
 void TovraSaveCache::SyncUserCache() {
     if (synching) return;
-    if (auto* self = Instance()) self->StartRoutine(self->SyncAllUsers(), "SyncUserCache");
+    auto* self = Instance();
+    if (self && self->StartRoutine(self->SyncAllUsers(), "SyncUserCache").id() != 0) return;
+    engine::Log::Warning("The synchronisation cannot start: the user files' manager is not active.");
 }
 
 engine::Routine TovraSaveCache::SyncAllUsers() {
@@ -96,7 +105,7 @@ engine::Routine TovraSaveCache::SyncAllUsers() {
         Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
         if (user && TakesPart(*user)) co_await SyncUser(fileName, accepted);
     }
-    synching = false;
+    running.End();
     if (auto* panel = TovraSaveCacheUI::Current()) panel->Refresh();
     Log(fmt::format("Synching cache done, {0} users updated succesfully.", *accepted));
 }

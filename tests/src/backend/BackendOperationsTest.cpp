@@ -10,6 +10,17 @@ using namespace testsupport;
 
 namespace {
 
+// Shaped as the HUD will be: a component holding its busy icon as a scene-object setting.
+class BusyTestHud : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> progressIcon;
+    static void Register(engine::TypeBuilder<BusyTestHud>& t) {
+        t.Base<engine::Component>();
+        t.Setting("progressIcon", &BusyTestHud::progressIcon);
+    }
+};
+TOVRA_REGISTER_TYPE(BusyTestHud, "Tests.BusyTestHud");
+
 struct Operations : ::testing::Test {
     Operations() : app(server.base()) {}
 
@@ -184,6 +195,18 @@ TEST_F(Operations, TheBusyIndicatorShowsFromTheCallUntilTheCallbackHasRun) {
     ASSERT_TRUE(app.h.WaitFor([&] { return calls == 1; }, 10));
     EXPECT_TRUE(shownInCallback);
     EXPECT_FALSE(icon->activeSelf());
+}
+
+TEST_F(Operations, TheBusyIconIsFoundThroughTheHudsSettingAndIsOptional) {
+    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), nullptr);
+    BusyIndicator::Show(); // no HUD yet: nothing to show, nothing breaks
+    BusyIndicator::Hide();
+    auto* hud = app.h.Create("HUD")->AddComponent<BusyTestHud>();
+    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), nullptr);
+    auto* icon = app.h.Create("Spinner", hud->gameObject());
+    hud->progressIcon = engine::Ref<engine::SceneObject>(icon);
+    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), icon);
+    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "missing"), nullptr);
 }
 
 TEST_F(Operations, RegistrationUpdateAndLessonSessionAnswerTheBackendsRecords) {
