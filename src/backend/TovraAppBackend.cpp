@@ -60,6 +60,9 @@ engine::Routine UserLoginRoutine(std::string userID, std::optional<std::string> 
                 result.s = kNoAnswerRecord;
                 result.m = "The sign-in answer holds no user record.";
             } else {
+                // A backend that keeps passwords to itself answers none: the one it just accepted is
+                // what the device's sign-in and the next update need.
+                if (result.user_data.password.empty() && password) result.user_data.password = *password;
                 TovraSaveCache::SaveUserData(result.user_data);
                 SignInAs(result.user_data);
             }

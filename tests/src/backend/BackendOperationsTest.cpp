@@ -107,6 +107,21 @@ TEST_F(Operations, SignInOnlineFetchesTheUserAndWritesTheFileOfItsIdCode) {
         EXPECT_EQ(line.text.find("clave-secreta"), std::string::npos) << line.text;
 }
 
+TEST_F(Operations, ASignInAnswerWithoutThePasswordKeepsTheOneTyped) {
+    AppOnLoopback::Online(true);
+    server.Script([](const Recorded&) {
+        return std::optional<Reply>(Reply{
+            200,
+            R"({"s":100,"m":"OK","user_data":{"id_code":"0801199000088","user_id":"12","password":""}})"});
+    });
+    std::optional<UserLoginResult> result;
+    TovraApp::UserLogin("0801199000088", "tecleada", [&](UserLoginResult r) { result = r; });
+    ASSERT_TRUE(Wait(result));
+    EXPECT_EQ(result->s, 100);
+    EXPECT_EQ(app.ReadFile("0801199000088")->password, "tecleada");
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.Contrasena", ""), "tecleada");
+}
+
 TEST_F(Operations, TheTwoArgumentSignInSendsOnlyTheCode) {
     AppOnLoopback::Online(true);
     std::optional<UserLoginResult> result;
