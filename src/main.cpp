@@ -7,10 +7,15 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
+#include "engine/device/SdlInput.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/testing/ScriptRunner.h"
 
-#include <SDL.h>
+#include "engine/ui/UiRenderer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +36,16 @@ const char* kUsage = R"(Usage: tovra [options]
   --content DIR       the content folder (scenes, templates, resources); default: the repository's
   --scene NAME        start in this scene instead of the first of the build list
   --run-for SECONDS   quit after this much app time
+  --script FILE       play scripted input, one command a line ('#' starts a comment):
+                        click PATH, down PATH, up PATH, drag PATH PATH   the pointer over objects
+                        type TEXT      typed one character a frame (\n Return, \b Backspace)
+                        key NAME       a key by its name (Return, Up, A, Escape, ...)
+                        wait SECONDS   until-active PATH [TIMEOUT]   shot FILE (a PNG)
+                        expect-log TEXT   expect-text PATH TEXT   quit
+                      PATH is a scene object path from a root (Canvas/HUD/ContinueButton). A failed
+                      expectation exits with status 1 and names the line; headless, the app quits
+                      when the script ends
+  --screenshot FILE   write the last frame to this PNG file at exit
   --log-file FILE     also write the log to this file
   --help              show this text
 
@@ -45,6 +60,8 @@ struct Options {
     std::string scene;
     std::optional<double> runFor;
     std::string logFile;
+    std::string script;
+    std::string screenshot;
 };
 
 // Returns nullopt and prints why when the command line is wrong.
@@ -65,9 +82,13 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--run-for" ||
-                   a == "--log-file") {
+                   a == "--log-file" || a == "--script" || a == "--screenshot") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
-            if (a == "--data-dir")
+            if (a == "--script")
+                o.script = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else if (a == "--data-dir")
                 o.dataDir = v;
             else if (a == "--content")
                 o.content = v;
@@ -121,6 +142,16 @@ int main(int argc, char** argv) {
     http.stallSeconds = engine::Config::GetDouble("httpStallSeconds", 30);
     engine::HttpClient::Instance().SetOptions(http);
 
+    std::unique_ptr<engine::testing::ScriptRunner> script;
+    if (!options->script.empty()) {
+        script = std::make_unique<engine::testing::ScriptRunner>();
+        std::string why;
+        if (!script->LoadFile(options->script, &why)) {
+            std::fprintf(stderr, "tovra: %s\n", why.c_str());
+            return 2;
+        }
+    }
+
     engine::RendererOptions view;
     view.headless = options->headless;
     std::string error;
@@ -136,17 +167,40 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    engine::Camera::SetScreenSize(renderer->LogicalWidth(), renderer->LogicalHeight());
+    if (!options->headless) engine::SdlInput::Start(renderer.get());
+
     engine::World world;
     engine::AudioEngine::Install(world, !options->headless);
-    // Requests move before routines run, so an answer is seen in the frame it arrives.
+    // Requests move before routines run, so an answer is seen in the frame it arrives. The window's
+    // input comes first and the script's after it, both before anything reads the frame's input.
     world.AddHook(engine::World::Phase::Input, [&] {
         engine::HttpClient::Instance().Pump();
-        SDL_Event e;
-        while (!options->headless && SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) world.Quit();
+        engine::Input::BeginFrame(world.clock().frameCount);
+        if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
     });
+    // The script's hook comes right after the window's input and before the event system, which
+    // the scene installs as it loads, so what the script does lands in the same frame. It is
+    // detached before the world goes, whichever way main returns.
+    if (script) {
+        script->quitAtEnd = options->headless;
+        script->Attach(world);
+    }
+    struct DetachScript {
+        engine::testing::ScriptRunner* runner;
+        ~DetachScript() {
+            if (runner) runner->Detach();
+        }
+    } detachScript{script.get()};
+    auto drawFrame = [&] {
+        engine::FrameRenderer::Render(*renderer, world, [&](engine::Renderer& r) {
+            // The UI draws here, over the world and under the post-render steps.
+            engine::UiRenderer::Draw(r);
+        });
+    };
     world.AddHook(engine::World::Phase::Render, [&] {
-        renderer->Clear(engine::Color32{16, 24, 32, 255});
+        drawFrame();
+        if (script) script->FrameDrawn(*renderer);
         renderer->Present();
     });
 
@@ -180,7 +234,22 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(target);
         }
     }
+    int status = 0;
+    if (!options->screenshot.empty()) {
+        // The final state drawn once more, unshown: a presented window frame cannot be read back.
+        drawFrame();
+        if (!renderer->SaveScreenshot(options->screenshot)) {
+            std::fprintf(stderr, "tovra: cannot write the screenshot %s\n", options->screenshot.c_str());
+            status = 1;
+        }
+    }
+    if (script && script->failed()) {
+        std::fprintf(stderr, "tovra: script failed: %s\n", script->failure().c_str());
+        status = 1;
+    }
+    if (script) script->Detach();
     world.Shutdown();
+    engine::SdlInput::Stop();
     engine::HttpClient::Instance().WaitAll(2);
-    return 0;
+    return status;
 }

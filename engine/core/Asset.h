@@ -10,7 +10,7 @@ namespace engine {
 
 // Something loaded from the content by path: data assets, texts, pictures, sounds. Shared by
 // everything that refers to it.
-class Asset {
+class Asset : public std::enable_shared_from_this<Asset> {
 public:
     virtual ~Asset() = default;
     std::string name; // file name without extension
@@ -30,6 +30,13 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
         if (j.IsNull()) {
             v.reset();
             return;
+        }
+        // A copy of a live object shares the original's assets, made by code or loaded.
+        if (auto* copied = j.Find("copied"); copied && copied->IsInt()) {
+            if (auto shared = ctx.ResolveCopiedAsset(static_cast<std::size_t>(copied->AsInt()))) {
+                v = std::dynamic_pointer_cast<A>(shared);
+                return;
+            }
         }
         const JsonValue* path = j.IsString() ? &j : j.Find("asset");
         if (!path || !path->IsString()) {

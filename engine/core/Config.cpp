@@ -35,6 +35,7 @@ const Setting kSettings[] = {
     {"smtpCaFile", "TOVRA_SMTP_CA_FILE", "", false},
     {"deviceEmail", "TOVRA_DEVICE_EMAIL", "", false},
     {"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", false},
+    {"audio", "TOVRA_AUDIO", "", false}, // "none": never open a sound device
 };
 
 struct State {
@@ -95,15 +96,24 @@ std::string Config::EnvironmentName(std::string_view name) {
     return env;
 }
 
-std::string Config::Get(std::string_view name) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
+namespace {
+std::string GetLocked(State& s, std::string_view name) {
     if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
-    if (const char* env = std::getenv(EnvironmentName(name).c_str())) return env;
+    if (const char* env = std::getenv(Config::EnvironmentName(name).c_str())) return env;
     if (!s.loaded) LoadLocked(s);
     if (auto it = s.file.find(name); it != s.file.end()) return it->second;
     if (auto* def = Lookup(name)) return def->fallback;
     return {};
+}
+} // namespace
+
+std::string Config::Get(std::string_view name) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    std::string value = GetLocked(s, name);
+    // The connectivity check goes to the development host unless one is set.
+    if (value.empty() && name == "connectivityUrl") value = GetLocked(s, "developmentHost");
+    return value;
 }
 
 int Config::GetInt(std::string_view name, int fallback) {

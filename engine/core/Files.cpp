@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
         return false;
     };
     fs::path target(path);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    // One temporary name per write, so that threads writing the same file never share one.
+    static std::atomic<unsigned long long> serial{0};
+    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp);
     std::size_t done = 0;

@@ -59,6 +59,8 @@ std::string NumberText(double v, bool single) {
     else
         r = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, r.ptr);
+    // A whole float still reads back as a float, not as an integer.
+    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
     return s;
 }
 

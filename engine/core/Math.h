@@ -112,18 +112,25 @@ struct Quaternion {
             if (a >= 360.0f - 1e-4f) a = 0;
             return a;
         };
-        float sinx = 2 * (w * x - y * z);
-        sinx = std::clamp(sinx, -1.0f, 1.0f);
-        float ex = std::asin(sinx);
-        float ey, ez;
-        if (std::fabs(sinx) < 0.99999f) {
-            ey = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
-            ez = std::atan2(2 * (w * z + x * y), 1 - 2 * (x * x + z * z));
+        // In double, and the pitch from atan2 rather than asin: asin loses a few hundredths of a
+        // degree near +-90, where pictures turned on their side are common.
+        double qx = x, qy = y, qz = z, qw = w;
+        double sinx = 2 * (qw * qx - qy * qz);
+        double m02 = 2 * (qw * qy + qx * qz), m22 = 1 - 2 * (qx * qx + qy * qy);
+        double cosx = std::hypot(m02, m22);
+        double ex = std::atan2(sinx, cosx);
+        double ey, ez;
+        if (cosx > 1e-5) {
+            ey = std::atan2(m02, m22);
+            ez = std::atan2(2 * (qw * qz + qx * qy), 1 - 2 * (qx * qx + qz * qz));
         } else {
-            ey = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
+            // Looking straight up or down: the yaw takes the whole turn.
+            ey = std::atan2(-2 * (qx * qz - qw * qy), 1 - 2 * (qy * qy + qz * qz));
             ez = 0;
         }
-        return {norm(ex * kRad2Deg), norm(ey * kRad2Deg), norm(ez * kRad2Deg)};
+        constexpr double toDeg = 180.0 / 3.14159265358979323846;
+        return {norm(static_cast<float>(ex * toDeg)), norm(static_cast<float>(ey * toDeg)),
+                norm(static_cast<float>(ez * toDeg))};
     }
 };
 

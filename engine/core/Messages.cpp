@@ -10,19 +10,25 @@ namespace {
 
 // Delivers to a snapshot of the receivers, each re-checked before its call, so receivers may
 // deactivate or destroy anything (themselves included) mid-send.
+bool DeliverTo(const Ref<SceneObject>& ref, std::string_view name, const MessageArg& arg) {
+    SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) return false;
+    bool answered = false;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(o->components().size());
+    for (auto& c : o->components())
+        if (c->typeInfo() && c->typeInfo()->HasMessage(name)) comps.emplace_back(c.get());
+    for (auto& c : comps) {
+        if (!c || !ref) continue;
+        answered = CallMessage(c.get(), name, arg) || answered;
+    }
+    return answered;
+}
+
 bool Deliver(const std::vector<Ref<SceneObject>>& objects, std::string_view name, const MessageArg& arg) {
     bool answered = false;
-    for (auto& ref : objects) {
-        SceneObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components())
-            if (c->typeInfo() && c->typeInfo()->HasMessage(name)) comps.emplace_back(c.get());
-        for (auto& c : comps) {
-            if (!c || !ref) continue;
-            answered = CallMessage(c.get(), name, arg) || answered;
-        }
-    }
+    for (auto& ref : objects)
+        answered = DeliverTo(ref, name, arg) || answered;
     return answered;
 }
 
@@ -48,7 +54,7 @@ bool CallMessage(Component* c, std::string_view name, const MessageArg& arg) {
 
 bool SendMessage(SceneObject* obj, std::string_view name, Receiver receiver, const MessageArg& arg) {
     if (!obj || !obj->IsAlive() || name.empty()) return false;
-    bool answered = Deliver({Ref<SceneObject>(obj)}, name, arg);
+    bool answered = DeliverTo(Ref<SceneObject>(obj), name, arg);
     if (!answered && receiver == Receiver::Required) Missing(obj, name);
     return answered;
 }

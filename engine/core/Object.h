@@ -14,7 +14,8 @@ struct LifeToken {
 class Object {
 public:
     Object() : life_(std::make_shared<LifeToken>()) {}
-    virtual ~Object() = default;
+    // Whatever way an object goes, a Ref to it reads null afterwards.
+    virtual ~Object() { life_->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

@@ -104,7 +104,11 @@ std::string Content::PathOf(const std::string& relative) {
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    s.loaders[extension] = std::move(loader);
+    // An empty loader gives the extension back to the built-in ones.
+    if (!loader)
+        s.loaders.erase(extension);
+    else
+        s.loaders[extension] = std::move(loader);
 }
 
 void Resources::ClearCache() {

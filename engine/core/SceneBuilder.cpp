@@ -19,6 +19,7 @@ public:
         std::string file;
         std::map<std::string, SceneObject*, std::less<>> ids;
         std::vector<Ref<SceneObject>> externals;
+        std::vector<std::shared_ptr<Asset>> assets; // of the original, when copying a live object
     };
 
     std::vector<std::string> problems;
@@ -137,6 +138,10 @@ public:
         return t;
     }
 
+    std::shared_ptr<Asset> ResolveCopiedAsset(std::size_t index) override {
+        return current_ && index < current_->assets.size() ? current_->assets[index] : nullptr;
+    }
+
     void Problem(const std::string& what) override { Report(current_, what); }
 
 private:
@@ -225,6 +230,19 @@ class CopyWriter : public WriteContext {
 public:
     std::map<const SceneObject*, std::string> ids;
     std::vector<Ref<SceneObject>> externals;
+    std::vector<std::shared_ptr<Asset>> assets;
+
+    // The copy shares the very asset, even one made by code that no path could load again.
+    JsonValue AssetRef(const Asset* asset) override {
+        JsonValue j = WriteContext::AssetRef(asset);
+        if (!asset) return j;
+        auto shared = std::const_pointer_cast<Asset>(asset->weak_from_this().lock());
+        if (!shared) return j;
+        if (!j.IsObject()) j = JsonValue::MakeObject();
+        j.Set("copied", static_cast<long long>(assets.size()));
+        assets.push_back(std::move(shared));
+        return j;
+    }
 
     JsonValue ObjectRef(const SceneObject* obj) override {
         JsonValue j = JsonValue::MakeObject();
@@ -332,6 +350,7 @@ SceneObject* Instantiate(const SceneObject* original, SceneObject* parent) {
     SceneBuilder b;
     auto* scope = b.NewScope("copy of " + original->name);
     scope->externals = writer.externals;
+    scope->assets = writer.assets;
     auto obj = b.Build(doc, scope);
     b.ApplySettings();
     LogProblems(b.problems);

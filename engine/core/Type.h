@@ -31,6 +31,8 @@ public:
         return nullptr;
     }
     virtual std::shared_ptr<const Template> ResolveTemplate(const std::string& /*path*/) { return nullptr; }
+    // An asset of the original, when copying a live object.
+    virtual std::shared_ptr<Asset> ResolveCopiedAsset(std::size_t /*index*/) { return nullptr; }
     virtual void Problem(const std::string& /*what*/) {}
 };
 
@@ -298,7 +300,14 @@ public:
         } else {
             using A = typename Sig::Arg;
             m.call = [method](void* obj, const MessageArg& arg) {
-                const A* a = arg.type && *arg.type == typeid(A) ? static_cast<const A*>(arg.value) : nullptr;
+                // Senders pass the value itself or a pointer to it.
+                const A* a = nullptr;
+                if (arg.type && *arg.type == typeid(A))
+                    a = static_cast<const A*>(arg.value);
+                else if (arg.type && *arg.type == typeid(A*))
+                    a = *static_cast<A* const*>(arg.value);
+                else if (arg.type && *arg.type == typeid(const A*))
+                    a = *static_cast<const A* const*>(arg.value);
                 if constexpr (Sig::byPointer) {
                     (static_cast<T*>(obj)->*method)(const_cast<A*>(a));
                 } else {

@@ -66,13 +66,21 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
+void World::DestroyRoots(Scene& scene) {
+    // Destroy hooks may make new objects in the scene: they go too, with their own hooks. A scene
+    // that keeps refilling itself is cut off after a while rather than looping for ever.
+    for (int round = 0; round < 100 && !scene.roots_.empty(); ++round) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : scene.roots_)
+            roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (r) DestroyImmediate(r.get());
+    }
+}
+
 void World::UnloadScene(Scene& scene) {
     if (&scene == keepScene_) return;
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& r : scene.roots_)
-        roots.emplace_back(r.get());
-    for (auto& r : roots)
-        if (r) DestroyImmediate(r.get());
+    DestroyRoots(scene);
     scene.isLoaded = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });
     if (activeScene_ == &scene) {
@@ -266,7 +274,7 @@ bool World::SafeCall(Component* c, const char* hook, void (Component::*fn)()) {
 void World::QueueStart(Component* c) {
     if (c->started_ || c->queuedForStart_) return;
     c->queuedForStart_ = true;
-    pendingStart_.push_back({c, c->life()});
+    pendingStart_.push_back({c, c->life(), clock_.frameCount});
 }
 
 void World::RunStarts() {
@@ -274,6 +282,11 @@ void World::RunStarts() {
     batch.swap(pendingStart_);
     for (auto& t : batch) {
         if (!t.life->alive) continue;
+        // Made during this frame (by an input handler): its first frame is the next one.
+        if (t.frame >= clock_.frameCount) {
+            pendingStart_.push_back(t);
+            continue;
+        }
         Component* c = t.c;
         c->queuedForStart_ = false;
         if (c->started_) continue;
@@ -331,6 +344,9 @@ void World::RunInvokes() {
             keep.push_back(d);
     }
     invokes_.swap(keep);
+    // A long frame can bring several due at once: they run in the order they fell due.
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Delayed& a, const Delayed& b) { return a.time < b.time; });
     for (auto& d : due) {
         Component* c = d.target.get();
         if (!c) continue;
@@ -436,13 +452,8 @@ void World::Shutdown() {
     std::vector<Scene*> scenes;
     for (auto& s : scenes_)
         scenes.push_back(s.get());
-    for (auto* s : scenes) {
-        std::vector<Ref<SceneObject>> roots;
-        for (auto& r : s->roots_)
-            roots.emplace_back(r.get());
-        for (auto& r : roots)
-            if (r) DestroyImmediate(r.get());
-    }
+    for (auto* s : scenes)
+        DestroyRoots(*s);
     routines_.StopEverything();
     invokes_.clear();
     componentGraveyard_.clear();

@@ -134,6 +134,7 @@ private:
     struct Tracked {
         Component* c;
         std::shared_ptr<LifeToken> life;
+        std::uint64_t frame = 0; // when it was queued for Start
     };
     struct Delayed {
         double time;
@@ -153,6 +154,7 @@ private:
     void RunHooks(Phase phase);
     void Sweep();
     void DestroyTree(SceneObject* obj);
+    void DestroyRoots(Scene& scene);
 
     Clock clock_;
     RoutineScheduler routines_;

@@ -13,6 +13,13 @@ struct State {
     Vector3 acceleration{0, 0, -1};
     bool sensor = false;
     int touches = 0;
+    std::uint64_t frame = 0;
+    bool frameBegun = false;
+#if defined(__ANDROID__)
+    DeviceType device = DeviceType::Handheld;
+#else
+    DeviceType device = DeviceType::Desktop;
+#endif
 };
 
 State& S() {
@@ -52,6 +59,22 @@ Vector3 Input::acceleration() {
     return s.acceleration;
 }
 
+bool Input::hasAccelerometer() {
+    return S().sensor;
+}
+
+bool Input::anyKeyDown() {
+    return !S().down.empty() || S().pressedThisFrame;
+}
+
+DeviceType Input::deviceType() {
+    return S().device;
+}
+
+void Input::SetDeviceType(DeviceType type) {
+    S().device = type;
+}
+
 int Input::touchCount() {
     return S().touches;
 }
@@ -74,6 +97,14 @@ void Input::BeginFrame() {
     s.up.clear();
     s.text.clear();
     s.pressedThisFrame = s.releasedThisFrame = false;
+}
+
+void Input::BeginFrame(std::uint64_t frame) {
+    auto& s = S();
+    if (s.frameBegun && s.frame == frame) return;
+    BeginFrame();
+    s.frame = frame;
+    s.frameBegun = true;
 }
 
 void Input::InjectKey(std::string_view key, bool isDown) {
@@ -108,7 +139,7 @@ void Input::SetAcceleration(Vector3 a, bool fromSensor) {
 }
 
 void Input::SetTouchCount(int n) {
-    S().touches = n;
+    S().touches = n < 0 ? 0 : n;
 }
 
 void Input::Reset() {

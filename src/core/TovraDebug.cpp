@@ -1,6 +1,7 @@
 #include "core/TovraDebug.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Input.h"
 
 namespace Tovra::Framework::Managers {
 
@@ -18,6 +19,10 @@ void TovraDebug::Register(engine::TypeBuilder<TovraDebug>& t) {
 
 void TovraDebug::Start() {
     if (auto* panel = scrollView.get()) panel->SetActive(false);
+}
+
+void TovraDebug::Update() {
+    if (engine::Input::GetKeyUp("Up")) OnUpArrowReleased();
 }
 
 void TovraDebug::OnUpArrowReleased() {

@@ -20,13 +20,14 @@ public:
     static void Log(const std::string& logString);
     static engine::SceneObject* GetNewText(const std::string& text);
 
-    // Released keys reach the panel through this call (the input layer's key-up of Up Arrow).
+    // Shows or hides the panel, as releasing the Up Arrow key does.
     void OnUpArrowReleased();
 
     static void Register(engine::TypeBuilder<TovraDebug>& t);
 
 protected:
     void Start() override;
+    void Update() override;
 };
 
 } // namespace Tovra::Framework::Managers

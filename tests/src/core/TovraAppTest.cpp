@@ -1,7 +1,9 @@
 #include "core/TovraApp.h"
 #include "core/MonoSingleton.h"
+#include "core/TovraDebug.h"
 #include "core/TovraSettings.h"
 #include "engine/core/Resources.h"
+#include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +131,23 @@ TEST(TovraAppPictures, TextureRoundTripsThroughBase64Png) {
     EXPECT_EQ(back->GetPixels(), t.GetPixels());
     // Text that is no picture leaves the 2 x 2 texture.
     EXPECT_EQ(TovraApp::Texture2DFromString("not base64!")->Width(), 2);
+}
+
+TEST(TovraDebugPanel, UpArrowReleaseTogglesThePanel) {
+    engine::testing::Harness h;
+    engine::Input::Reset();
+    auto* panel = h.Create("Panel");
+    auto* debug = h.Create("Debug")->AddComponent<Tovra::Framework::Managers::TovraDebug>();
+    debug->scrollView = engine::Ref<engine::SceneObject>(panel);
+    h.StepFrames(1);
+    EXPECT_FALSE(panel->activeSelf()); // hidden on the first frame
+    engine::Input::BeginFrame(h.world().clock().frameCount + 1);
+    engine::Input::InjectKey("Up", true);
+    h.StepFrames(1);
+    EXPECT_FALSE(panel->activeSelf()); // a press alone does nothing
+    engine::Input::BeginFrame(h.world().clock().frameCount + 1);
+    engine::Input::InjectKey("Up", false);
+    h.StepFrames(1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(debug->visible);
 }

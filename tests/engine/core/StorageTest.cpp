@@ -1,0 +1,296 @@
+#include "CoreTestSupport.h"
+
+#include "engine/core/Config.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/JsonValue.h"
+#include "engine/core/StoredSettings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using engine::Files;
+using engine::JsonValue;
+using engine::StoredSettings;
+using engine::testing::Harness;
+
+namespace {
+
+struct Answer {
+    int id = 0;
+    std::string text;
+    static void Register(engine::TypeBuilder<Answer>& t) {
+        t.Setting("id", &Answer::id);
+        t.Setting("text", &Answer::text);
+    }
+};
+
+struct Lesson {
+    std::string title = "untitled";
+    int number = 3;
+    float score = 0.5f;
+    double ratio = 0.25;
+    bool done = false;
+    std::vector<int> marks;
+    std::vector<Answer> answers;
+    Answer best;
+    std::vector<std::string> tags;
+    int loadedHook = 0;
+    void AfterLoad() { ++loadedHook; }
+    static void Register(engine::TypeBuilder<Lesson>& t) {
+        t.Setting("title", &Lesson::title);
+        t.Setting("number", &Lesson::number);
+        t.Setting("score", &Lesson::score);
+        t.Setting("ratio", &Lesson::ratio);
+        t.Setting("done", &Lesson::done);
+        t.Setting("marks", &Lesson::marks);
+        t.Setting("answers", &Lesson::answers);
+        t.Setting("best", &Lesson::best);
+        t.Setting("tags", &Lesson::tags);
+        t.AfterDeserialize(&Lesson::AfterLoad);
+    }
+};
+
+} // namespace
+
+TOVRA_REGISTER_TYPE(Answer, "Test.Storage.Answer");
+TOVRA_REGISTER_TYPE(Lesson, "Test.Storage.Lesson");
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(JsonValueTest, ParseAndDumpKeepOrderNumberKindsAndUtf8) {
+    const std::string text =
+        R"({"b":1,"a":2.5,"c":"ñandú €","d":[true,null,-7,1.0,1e+20],"e":{"z":{},"y":[]}})";
+    auto v = JsonValue::Parse(text);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Dump(), text);
+    EXPECT_TRUE((*v)["b"].IsInt());
+    EXPECT_FALSE((*v)["a"].IsInt());
+    EXPECT_TRUE((*v)["d"].AsArray()[3].IsNumber());
+    EXPECT_FALSE((*v)["d"].AsArray()[3].IsInt());
+    EXPECT_EQ((*v)["c"].AsString(), "ñandú €");
+    EXPECT_EQ(v->AsObject().front().first, "b");
+
+    // Floats written from single precision print short; doubles that are whole stay floats.
+    EXPECT_EQ(JsonValue(0.1f).Dump(), "0.1");
+    EXPECT_EQ(JsonValue(2.0).Dump(), "2.0");
+    EXPECT_EQ(JsonValue(3).Dump(), "3");
+    EXPECT_EQ(JsonValue(std::string("a/b\"\n")).Dump(), R"("a/b\"\n")");
+    // Invalid UTF-8 never makes a broken document.
+    EXPECT_EQ(JsonValue(std::string("x\xff")).Dump(), "\"x\xef\xbf\xbd\"");
+
+    JsonValue o = JsonValue::MakeObject();
+    o.Set("k", 1);
+    o.Set("j", "two");
+    o.Set("k", 3);
+    EXPECT_EQ(o.Dump(), R"({"k":3,"j":"two"})");
+    EXPECT_EQ(o.Dump(2), "{\n  \"k\": 3,\n  \"j\": \"two\"\n}");
+}
+
+TEST(JsonValueTest, ParseErrorsAndComments) {
+    std::string error;
+    EXPECT_FALSE(JsonValue::Parse("{\"a\": }", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(JsonValue::Parse("// note\n{}"));
+    EXPECT_TRUE(JsonValue::Parse("// note\n{\"a\": 1 /* one */}", nullptr, true));
+    EXPECT_FALSE(JsonValue::Parse(""));
+    EXPECT_FALSE(JsonValue::Parse("{} trailing"));
+}
+
+TEST(RecordJsonTest, ToJsonWritesFieldsInOrderWithNestedRecords) {
+    Lesson l;
+    l.title = "Ahorro";
+    l.number = 7;
+    l.score = 0.75f;
+    l.done = true;
+    l.marks = {1, 2};
+    l.answers = {Answer{1, "sí"}, Answer{2, "no"}};
+    l.best = Answer{9, "¿por qué?"};
+    l.tags = {"a"};
+    EXPECT_EQ(engine::Json::ToJson(l),
+              R"({"title":"Ahorro","number":7,"score":0.75,"ratio":0.25,"done":true,"marks":[1,2],)"
+              R"("answers":[{"id":1,"text":"sí"},{"id":2,"text":"no"}],"best":{"id":9,"text":"¿por qué?"},)"
+              R"("tags":["a"]})");
+    auto back = engine::Json::FromJson<Lesson>(engine::Json::ToJson(l));
+    EXPECT_EQ(engine::Json::ToJson(back), engine::Json::ToJson(l));
+    EXPECT_EQ(back.answers.size(), 2u);
+    EXPECT_EQ(back.best.text, "¿por qué?");
+    EXPECT_EQ(back.loadedHook, 1);
+}
+
+TEST(RecordJsonTest, FromJsonKeepsDefaultsForMissingFieldsAndIgnoresUnknownOnes) {
+    auto l =
+        engine::Json::FromJson<Lesson>(R"({"number": 12, "extra": {"x": 1}, "score": 2, "best": {"id": 4}})");
+    EXPECT_EQ(l.number, 12);
+    EXPECT_EQ(l.title, "untitled");
+    EXPECT_FLOAT_EQ(l.score, 2.0f);
+    EXPECT_DOUBLE_EQ(l.ratio, 0.25);
+    EXPECT_EQ(l.best.id, 4);
+    EXPECT_EQ(l.best.text, "");
+
+    std::string error;
+    Lesson untouched;
+    untouched.number = 99;
+    EXPECT_FALSE(engine::Json::FromJsonOverwrite("[1,2]", untouched, &error));
+    EXPECT_EQ(untouched.number, 99);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(engine::Json::FromJsonOverwrite("{broken", untouched, &error));
+    EXPECT_EQ(engine::Json::FromJson<Lesson>("not json").number, 3);
+}
+
+TEST(FilesTest, WriteAtomicReplacesWholeAndLeavesNoTemporaryFile) {
+    Harness h;
+    std::string path = h.dataDir() + "/user.json";
+    ASSERT_TRUE(Files::WriteAtomic(path, "first"));
+    ASSERT_TRUE(Files::WriteAtomic(path, "second, longer"));
+    EXPECT_EQ(*Files::Read(path), "second, longer");
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("user.json"));
+
+    std::string error;
+    EXPECT_FALSE(Files::WriteAtomic(h.dataDir() + "/no/such/dir/x.json", "x", &error));
+    EXPECT_THAT(error, ::testing::HasSubstr("cannot create"));
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("user.json"));
+    EXPECT_FALSE(Files::Read(h.dataDir() + "/missing"));
+}
+
+TEST(FilesTest, ConcurrentWritersOfOneFileEachReplaceItWhole) {
+    Harness h;
+    std::string path = h.dataDir() + "/outbox.json";
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 6; ++t)
+        writers.emplace_back([&, t] {
+            std::string payload(4096, static_cast<char>('a' + t));
+            for (int i = 0; i < 25; ++i)
+                if (!Files::WriteAtomic(path, payload)) ++failures;
+        });
+    for (auto& w : writers)
+        w.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto text = Files::Read(path);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->size(), 4096u);
+    EXPECT_EQ(text->find_first_not_of(text->front()), std::string::npos) << "mixed writers in one file";
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("outbox.json"));
+}
+
+TEST(FilesTest, WildcardMatching) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"outbox-1.json", "outbox-*.json", true},
+        {"outbox-.json", "outbox-*.json", true},
+        {"outbox-1.jso", "outbox-*.json", false},
+        {"abc", "*", true},
+        {"", "*", true},
+        {"abc", "a*c*", true},
+        {"abc", "a*d", false},
+        {"aXbXc", "a*b*c", true},
+        {"abc", "abc", true},
+        {"abcd", "abc", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(Files::Matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+    Harness h;
+    Files::WriteAtomic(h.dataDir() + "/b-2.json", "");
+    Files::WriteAtomic(h.dataDir() + "/b-1.json", "");
+    Files::WriteAtomic(h.dataDir() + "/c.json", "");
+    EXPECT_THAT(Files::List(h.dataDir(), "b-*.json"), ::testing::ElementsAre("b-1.json", "b-2.json"));
+}
+
+TEST(StoredSettingsTest, ValuesPersistAtomicallyAndReload) {
+    Harness h;
+    StoredSettings::SetString("SceneToLoad", "Lección");
+    StoredSettings::SetInt("Count", 4);
+    StoredSettings::SetFloat("Volume", 0.5f);
+    EXPECT_EQ(StoredSettings::FilePath(), h.dataDir() + "/storedsettings.json");
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("storedsettings.json"));
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath()),
+              R"({"SceneToLoad":"Lección","Count":4,"Volume":0.5})");
+
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad"), "Lección");
+    EXPECT_EQ(StoredSettings::GetInt("Count"), 4);
+    EXPECT_FLOAT_EQ(StoredSettings::GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(StoredSettings::GetInt("Missing", -1), -1);
+    StoredSettings::SetFloat("Whole", 2.0f); // a whole float must not come back as an integer
+    StoredSettings::Reload();
+    EXPECT_FLOAT_EQ(StoredSettings::GetFloat("Whole", -1), 2.0f);
+    EXPECT_EQ(StoredSettings::GetString("Count", "fallback"), "fallback"); // kinds are kept apart
+    EXPECT_TRUE(StoredSettings::HasKey("Count"));
+    StoredSettings::DeleteKey("Count");
+    EXPECT_FALSE(StoredSettings::HasKey("Count"));
+
+    // Another writer changed the file: Reload reads it again.
+    Files::WriteAtomic(StoredSettings::FilePath(), R"({"SceneToLoad": "Menu"})");
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad"), "Menu");
+    StoredSettings::DeleteAll();
+    StoredSettings::Reload();
+    EXPECT_FALSE(StoredSettings::HasKey("SceneToLoad"));
+}
+
+TEST(StoredSettingsTest, AnUnreadableFileIsLoggedAndTheAppGoesOn) {
+    Harness h;
+    Files::WriteAtomic(StoredSettings::FilePath(), "{\"SceneToLoad\": \"Me");
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad", "none"), "none");
+    EXPECT_TRUE(engine::Log::Contains("Stored settings in", engine::LogLevel::Warning));
+    StoredSettings::SetString("SceneToLoad", "Menu");
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad"), "Menu");
+    // The broken file is kept aside, not lost.
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable"), "{\"SceneToLoad\": \"Me");
+}
+
+TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {
+    Harness h;
+    Files::WriteAtomic(
+        h.dataDir() + "/settings.json",
+        R"({"developmentHost": "http://127.0.0.1:9000", "httpStallSeconds": 12, "developerKeys": true})");
+    engine::Config::Load();
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:9000");
+    EXPECT_EQ(engine::Config::GetInt("httpStallSeconds", 0), 12);
+    EXPECT_TRUE(engine::Config::GetBool("developerKeys", false));
+    EXPECT_EQ(engine::Config::Get("urlType"), "Development");
+    EXPECT_EQ(engine::Config::GetInt("smtpPort", 0), 587);
+    EXPECT_EQ(engine::Config::GetInt("smtpHost", 25), 25); // empty: the fallback
+    // The connectivity check goes to the development host unless told otherwise.
+    EXPECT_EQ(engine::Config::Get("connectivityUrl"), "http://127.0.0.1:9000");
+
+    ::setenv("TOVRA_DEVELOPMENT_HOST", "http://127.0.0.1:7000", 1);
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:7000");
+    engine::Config::Override("developmentHost", "http://127.0.0.1:6000");
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:6000");
+    ::unsetenv("TOVRA_DEVELOPMENT_HOST");
+    engine::Config::ClearOverrides();
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:9000");
+
+    EXPECT_EQ(engine::Config::EnvironmentName("smtpPassword"), "TOVRA_SMTP_PASSWORD");
+    EXPECT_EQ(engine::Config::EnvironmentName("httpConnectTimeoutSeconds"), "TOVRA_HTTP_CONNECT_TIMEOUT");
+    EXPECT_TRUE(engine::Config::IsSecret("appToken"));
+    EXPECT_FALSE(engine::Config::IsSecret("developmentHost"));
+
+    Files::WriteAtomic(h.dataDir() + "/settings.json", "[not an object");
+    engine::Config::Load();
+    EXPECT_TRUE(engine::Log::Contains("cannot be read", engine::LogLevel::Warning));
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:8080");
+}
+
+} // namespace
