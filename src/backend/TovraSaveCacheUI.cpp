@@ -1,7 +1,6 @@
 #include "backend/TovraSaveCacheUI.h"
 
 #include "backend/TovraCommunications.h"
-#include "backend/WidgetFields.h"
 #include "core/TovraApp.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataManager.h"
@@ -9,6 +8,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonValue.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace Tovra::Framework::Managers {
 
@@ -22,6 +24,10 @@ engine::Ref<TovraSaveCacheUI>& Held() {
 }
 
 // "userDataCache_123.db" shows as "user_123.db".
+void SetText(engine::Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
 std::string ShownName(std::string fileName) {
     const std::string marker = "DataCache";
     if (auto at = fileName.find(marker); at != std::string::npos) fileName.erase(at, marker.size());
@@ -52,7 +58,7 @@ void TovraSaveCacheUI::OnEnable() {
     if (auto* cache = TovraSaveCache::Instance()) {
         engine::Ref<TovraSaveCacheUI> self(this);
         cache->ui = [self](const std::string& line) {
-            if (self) WidgetFields::AppendText(self->message.get(), line);
+            if (self && self->message) self->message->text += line;
         };
     }
     Refresh();
@@ -73,9 +79,9 @@ void TovraSaveCacheUI::Refresh() {
                          if (self) self->InternetConnectionFailedDelegate();
                      }),
                  "CheckInternetConnection");
-    WidgetFields::SetText(notSynchedLabel.get(), "");
-    WidgetFields::SetText(synchedLabel.get(), "");
-    WidgetFields::SetText(message.get(), "");
+    SetText(notSynchedLabel.get(), "");
+    SetText(synchedLabel.get(), "");
+    SetText(message.get(), "");
     std::string notSynched, synched;
     const std::string& dir = engine::AppData::Path();
     for (const std::string& fileName : engine::Files::List(dir, "*.db")) {
@@ -90,8 +96,8 @@ void TovraSaveCacheUI::Refresh() {
         bool pending = !modifiedAt || modifiedAt->AsString().empty();
         (pending ? notSynched : synched) += ShownName(fileName) + "\n";
     }
-    WidgetFields::AppendText(notSynchedLabel.get(), notSynched);
-    WidgetFields::AppendText(synchedLabel.get(), synched);
+    SetText(notSynchedLabel.get(), notSynched);
+    SetText(synchedLabel.get(), synched);
 }
 
 void TovraSaveCacheUI::ManualSynch() {
@@ -99,14 +105,14 @@ void TovraSaveCacheUI::ManualSynch() {
 }
 
 void TovraSaveCacheUI::InternetConnectionOKDelegate() {
-    WidgetFields::SetBool(connectedTogle.get(), "isOn", true);
-    WidgetFields::SetBool(syncButton.get(), "interactable", true);
+    if (connectedTogle) connectedTogle->SetIsOn(true);
+    if (syncButton) syncButton->interactable = true;
     TovraApp::Initialize(true);
 }
 
 void TovraSaveCacheUI::InternetConnectionFailedDelegate() {
-    WidgetFields::SetBool(connectedTogle.get(), "isOn", false);
-    WidgetFields::SetBool(syncButton.get(), "interactable", false);
+    if (connectedTogle) connectedTogle->SetIsOn(false);
+    if (syncButton) syncButton->interactable = false;
     TovraApp::Initialize(false);
 }
 

@@ -1,6 +1,9 @@
 #include "support/AppOnLoopback.h"
 
 #include "backend/TovraSaveCacheUI.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +12,6 @@
 using namespace testsupport;
 
 namespace {
-
-// Stand-ins for the UI toolkit's widgets: the panel drives them through these settings.
-class FakeText : public engine::Component {
-public:
-    std::string text;
-    static void Register(engine::TypeBuilder<FakeText>& t) {
-        t.Base<engine::Component>();
-        t.Setting("text", &FakeText::text);
-    }
-};
-class FakeToggle : public engine::Component {
-public:
-    bool isOn = false;
-    static void Register(engine::TypeBuilder<FakeToggle>& t) {
-        t.Base<engine::Component>();
-        t.Setting("isOn", &FakeToggle::isOn);
-    }
-};
-class FakeButton : public engine::Component {
-public:
-    bool interactable = false;
-    static void Register(engine::TypeBuilder<FakeButton>& t) {
-        t.Base<engine::Component>();
-        t.Setting("interactable", &FakeButton::interactable);
-    }
-};
-TOVRA_REGISTER_TYPE(FakeText, "Tests.FakeText");
-TOVRA_REGISTER_TYPE(FakeToggle, "Tests.FakeToggle");
-TOVRA_REGISTER_TYPE(FakeButton, "Tests.FakeButton");
 
 std::string TempDir() {
     auto d = std::filesystem::temp_directory_path() /
@@ -331,29 +305,32 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     auto* root = app.h.Create("SaveCachePanel");
     root->SetActive(false);
     auto* panel = root->AddComponent<TovraSaveCacheUI>();
-    auto* toggle = app.h.Create("Connected", root)->AddComponent<FakeToggle>();
-    auto* notSynched = app.h.Create("NotSynched", root)->AddComponent<FakeText>();
-    auto* synchedLabel = app.h.Create("Synched", root)->AddComponent<FakeText>();
-    auto* message = app.h.Create("Message", root)->AddComponent<FakeText>();
-    auto* button = app.h.Create("Sync", root)->AddComponent<FakeButton>();
-    panel->connectedTogle = engine::Ref<engine::Component>(toggle);
-    panel->notSynchedLabel = engine::Ref<engine::Component>(notSynched);
-    panel->synchedLabel = engine::Ref<engine::Component>(synchedLabel);
-    panel->message = engine::Ref<engine::Component>(message);
-    panel->syncButton = engine::Ref<engine::Component>(button);
+    auto* toggle = app.h.Create("Connected", root)->AddComponent<engine::Toggle>();
+    toggle->SetIsOn(false);
+    auto* notSynched = app.h.Create("NotSynched", root)->AddComponent<engine::Text>();
+    auto* synchedLabel = app.h.Create("Synched", root)->AddComponent<engine::Text>();
+    auto* message = app.h.Create("Message", root)->AddComponent<engine::Text>();
+    auto* button = app.h.Create("Sync", root)->AddComponent<engine::Button>();
+    button->interactable = false;
+    button->onClick.persistentCalls.push_back({engine::Ref<engine::SceneObject>(root), "ManualSynch", ""});
+    panel->connectedTogle = engine::Ref<engine::Toggle>(toggle);
+    panel->notSynchedLabel = engine::Ref<engine::Text>(notSynched);
+    panel->synchedLabel = engine::Ref<engine::Text>(synchedLabel);
+    panel->message = engine::Ref<engine::Text>(message);
+    panel->syncButton = engine::Ref<engine::Button>(button);
     message->text = "old";
     root->SetActive(true);
 
     EXPECT_EQ(notSynched->text, "user_2020202020202.db\n");
     EXPECT_EQ(synchedLabel->text, "user_2121212121212.db\n");
     EXPECT_EQ(message->text, "");
-    ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn; }, 5));
+    ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn(); }, 5));
     EXPECT_TRUE(button->interactable);
     EXPECT_TRUE(TovraApp::internetAvailable());
 
     // The button's action saves the signed-in user, which starts a pass while online.
     UserDataManager::SetTempUserData(TempUserData::FromUserData(AppOnLoopback::NewUser("2222222222222")));
-    panel->ManualSynch();
+    button->Press();
     ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
     EXPECT_EQ(notSynched->text, "");
     EXPECT_EQ(synchedLabel->text, "user_2020202020202.db\nuser_2121212121212.db\nuser_2222222222222.db\n");
@@ -361,7 +338,7 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
 
     engine::Config::Override("connectivityUrl", "http://127.0.0.1:1/");
     panel->Refresh();
-    ASSERT_TRUE(app.h.WaitFor([&] { return !toggle->isOn; }, 5));
+    ASSERT_TRUE(app.h.WaitFor([&] { return !toggle->isOn(); }, 5));
     EXPECT_FALSE(button->interactable);
     EXPECT_FALSE(TovraApp::internetAvailable());
 }
