@@ -13,8 +13,8 @@
 #include "ClientRateLimiter.h"
 #include "PasswordHasher.h"
 #include "PasswordVault.h"
-#include "SqliteBackendStore.h"
 #include "SignInLimiter.h"
+#include "SqliteBackendStore.h"
 
 using namespace backend;
 
@@ -23,13 +23,14 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 const std::string kKeyHex = "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff";
 
 std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("tovra_backend_parts_" + std::to_string(getpid()) + "_" + name);
+    return std::filesystem::temp_directory_path() /
+           ("tovra_backend_parts_" + std::to_string(getpid()) + "_" + name);
 }
 } // namespace
 
 TEST(BackendOptions, ParsesTheCommandLine) {
-    ParsedOptions p = ParseBackendOptions({"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns", "t.csv",
-                                           "--session-rate", "5", "--key-file", "k.key"},
+    ParsedOptions p = ParseBackendOptions({"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns",
+                                           "t.csv", "--session-rate", "5", "--key-file", "k.key"},
                                           kToken.c_str(), kKeyHex.c_str());
     EXPECT_EQ(p.error, "");
     EXPECT_EQ(p.options.port, 0);
@@ -147,7 +148,8 @@ TEST(PasswordVault, SealedPasswordsOpenOnlyWithTheirKeyAndIdCode) {
     for (const std::string& broken :
          {std::string(""), std::string("clave"), flipped(12), flipped(cipherAt), flipped(tagAt),
           flipped(sealed.size() - 1), sealed.substr(0, sealed.size() - 2), "aes-128-gcm" + sealed.substr(11),
-          sealed.substr(0, tagAt - 1), sealed + "$00", sealed.substr(0, cipherAt) + "zz" + sealed.substr(cipherAt + 2)})
+          sealed.substr(0, tagAt - 1), sealed + "$00",
+          sealed.substr(0, cipherAt) + "zz" + sealed.substr(cipherAt + 2)})
         EXPECT_FALSE(vault.Open(broken, "1")) << broken;
 
     EXPECT_THROW(PasswordVault(std::string(31, 'k')), std::invalid_argument);
@@ -201,7 +203,8 @@ TEST(PasswordVault, TheKeyFileIsMadeOwnerOnlyOnceAndThenReused) {
         }
         std::filesystem::remove(path);
     }
-    EXPECT_THROW(PasswordVault::LoadOrCreateKeyFile((TempPath("missing") / "k.key").string()), std::runtime_error);
+    EXPECT_THROW(PasswordVault::LoadOrCreateKeyFile((TempPath("missing") / "k.key").string()),
+                 std::runtime_error);
 }
 
 TEST(ClientRateLimiter, AdmitsSoManyPerClientWithinTheWindow) {

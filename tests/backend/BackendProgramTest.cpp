@@ -28,7 +28,8 @@ public:
     Program(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "TOVRA_APP_TOKEN=", 16) != 0 && std::strncmp(*e, "TOVRA_BACKEND_KEY=", 18) != 0)
+            if (std::strncmp(*e, "TOVRA_APP_TOKEN=", 16) != 0 &&
+                std::strncmp(*e, "TOVRA_BACKEND_KEY=", 18) != 0)
                 env.emplace_back(*e);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         args.insert(args.begin(), TOVRA_BACKEND_EXE);
@@ -177,10 +178,10 @@ TEST(BackendProgram, KeepsThePasswordKeyBesideTheDatabaseAcrossRestarts) {
         Program program({"--port", "0", "--db", db}, env);
         int port = ListeningPort(program);
         httplib::Client client("127.0.0.1", port);
-        auto registered =
-            client.Post("/wsmobile/v1/user/registry", headers,
-                        httplib::Params{{"user_json", R"({"user_json":{"id_code":"0801199012345","password":")" +
-                                                          password + R"(","first_name":"Ana"}})"}});
+        auto registered = client.Post(
+            "/wsmobile/v1/user/registry", headers,
+            httplib::Params{{"user_json", R"({"user_json":{"id_code":"0801199012345","password":")" +
+                                              password + R"(","first_name":"Ana"}})"}});
         ASSERT_TRUE(registered);
         ASSERT_NE(registered->body.find("\"s\":200"), std::string::npos) << registered->body;
         auto answer = client.Post("/wsmobile/v1/user/session", headers, signIn);
@@ -193,7 +194,8 @@ TEST(BackendProgram, KeepsThePasswordKeyBesideTheDatabaseAcrossRestarts) {
         key = ReadFile(db + ".key");
         EXPECT_EQ(key.size(), 32u);
         EXPECT_EQ(program.Wait(true), 0);
-        EXPECT_NE(program.ReadAllStderr().find("made a new password key in " + db + ".key"), std::string::npos);
+        EXPECT_NE(program.ReadAllStderr().find("made a new password key in " + db + ".key"),
+                  std::string::npos);
     }
     {
         Program program({"--port", "0", "--db", db}, env);

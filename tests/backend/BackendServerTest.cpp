@@ -184,10 +184,10 @@ protected:
             return -1;
         }
         const std::string body = "ps=" + ps;
-        const std::string request = "POST " + kBase + "/user/session HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                                    BackendServer::TokenHeader + ": " + kToken +
-                                    "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const std::string request =
+            "POST " + kBase + "/user/session HTTP/1.1\r\nHost: 127.0.0.1\r\n" + BackendServer::TokenHeader +
+            ": " + kToken + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         EXPECT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
         std::string answer;
         char buffer[4096];
@@ -392,7 +392,8 @@ TEST_F(BackendServerTest, SignInsAreRateLimitedPerClientAddress) {
     EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 102); // the password path too
     EXPECT_EQ(SignInStatusFrom("127.0.0.2", "0801199012345"), 100);
     // The other operations are not limited.
-    EXPECT_EQ(Post("/user/update", {{"user_json", UserJson("0801199012345", "clave").dump()}}).body["s"], 300);
+    EXPECT_EQ(Post("/user/update", {{"user_json", UserJson("0801199012345", "clave").dump()}}).body["s"],
+              300);
 
     clockSeconds += 59;
     EXPECT_EQ(SignIn("0801199012345").body["s"], 102);

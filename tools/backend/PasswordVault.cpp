@@ -85,17 +85,20 @@ PasswordVault::~PasswordVault() {
 
 std::string PasswordVault::Seal(std::string_view password, std::string_view idCode) const {
     std::array<unsigned char, kNonceBytes> nonce{};
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) throw std::runtime_error("no random bytes");
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
+        throw std::runtime_error("no random bytes");
     CipherContext ctx = NewContext();
     std::vector<unsigned char> cipher(password.size() + 1);
     std::array<unsigned char, kTagBytes> tag{};
     int length = 0, ignored = 0;
     if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, Bytes(key), nonce.data()) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &ignored, Bytes(idCode), static_cast<int>(idCode.size())) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), cipher.data(), &length, Bytes(password), static_cast<int>(password.size())) !=
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) !=
             1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, Bytes(key), nonce.data()) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), nullptr, &ignored, Bytes(idCode), static_cast<int>(idCode.size())) !=
+            1 ||
+        EVP_EncryptUpdate(ctx.get(), cipher.data(), &length, Bytes(password),
+                          static_cast<int>(password.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), cipher.data() + length, &ignored) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1)
         throw std::runtime_error("AES-256-GCM encryption failed");
@@ -120,9 +123,11 @@ std::optional<std::string> PasswordVault::Open(std::string_view sealed, std::str
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
     int length = 0, ignored = 0;
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) !=
+            1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, Bytes(key), nonce.data()) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), nullptr, &ignored, Bytes(idCode), static_cast<int>(idCode.size())) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), nullptr, &ignored, Bytes(idCode), static_cast<int>(idCode.size())) !=
+            1 ||
         EVP_DecryptUpdate(ctx.get(), out, &length, cipher.data(), static_cast<int>(cipher.size())) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()), tag.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + length, &ignored) != 1) {
@@ -156,7 +161,8 @@ std::string PasswordVault::LoadOrCreateKeyFile(const std::string& path, bool* cr
     if (fd >= 0) {
         std::string key = NewKey();
         try {
-            if (fchmod(fd, 0600) != 0) throw std::runtime_error(SystemError("cannot protect the key file", path));
+            if (fchmod(fd, 0600) != 0)
+                throw std::runtime_error(SystemError("cannot protect the key file", path));
             WriteAll(fd, key, path);
             if (fsync(fd) != 0) throw std::runtime_error(SystemError("cannot write the key file", path));
         } catch (...) {

@@ -34,8 +34,8 @@ CREATE TABLE IF NOT EXISTS topics (
 
 // The user columns after user_id, in the order UserFields gives them.
 constexpr std::array<const char*, 18> kUserColumns = {
-    "first_name",   "last_name",   "gender",      "privacy",     "id_code",      "birthdate",
-    "phone_number", "email",       "town_id",     "town",        "profile_pic",  "campaign_id",
+    "first_name",   "last_name",   "gender",      "privacy",     "id_code",       "birthdate",
+    "phone_number", "email",       "town_id",     "town",        "profile_pic",   "campaign_id",
     "device_name",  "avatar_info", "register_at", "modified_at", "password_hash", "password_sealed"};
 constexpr int kUserColumnCount = static_cast<int>(kUserColumns.size());
 
@@ -54,9 +54,9 @@ std::string ColumnList(const char* suffix, bool numbered) {
 template <typename User>
 auto UserFields(User& u) {
     auto& r = u.record;
-    return std::array{&r.firstName,  &r.lastName,    &r.gender,     &r.privacy,    &r.idCode,
-                      &r.birthdate,  &r.phoneNumber, &r.email,      &r.townId,     &r.town,
-                      &r.profilePic, &r.campaignId,  &r.deviceName, &r.avatarInfo, &r.registerAt,
+    return std::array{&r.firstName,  &r.lastName,     &r.gender,        &r.privacy,    &r.idCode,
+                      &r.birthdate,  &r.phoneNumber,  &r.email,         &r.townId,     &r.town,
+                      &r.profilePic, &r.campaignId,   &r.deviceName,    &r.avatarInfo, &r.registerAt,
                       &r.modifiedAt, &u.passwordHash, &u.sealedPassword};
 }
 static_assert(std::tuple_size_v<decltype(UserFields(std::declval<StoredUser&>()))> == kUserColumnCount);
@@ -147,7 +147,8 @@ SqliteBackendStore::SqliteBackendStore(const std::string& path) {
         Exec(kSchema);
         // A database made before passwords were sealed lacks the column; say so instead of failing
         // on the first sign-in.
-        if (sqlite3_exec(db, "SELECT password_sealed FROM users LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, "SELECT password_sealed FROM users LIMIT 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
             throw StoreError("database " + path + " has an older users table (no password_sealed column)");
     } catch (...) {
         sqlite3_close(db);
