@@ -64,8 +64,8 @@ TEST(OfflineRegistration, ReachesTheBackendOnTheNextPassAndSignsInOnAFreshDevice
         EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.Id", ""), userId);
 
         // The backend holds the user and the lesson.
-        auto stored =
-            nlohmann::json::parse(server.service->SignIn({{"ps", kIdCode}, {"password", kPassword}}));
+        auto stored = nlohmann::json::parse(
+            server.service->SignIn({{"ps", kIdCode}, {"password", kPassword}}, "127.0.0.1"));
         ASSERT_EQ(stored["s"], 100);
         EXPECT_EQ(stored["user_data"]["user_id"], userId);
         ASSERT_EQ(stored["user_data"]["lessons_played"].size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "BackendServer.h"
 #include "BackendService.h"
+#include "PasswordVault.h"
 #include "SqliteBackendStore.h"
 #include "TownsData.h"
 
@@ -31,6 +32,8 @@ class BackendService {
 public:
     explicit BackendService(const std::string& dbPath) : store(dbPath) {
         backend::ServiceOptions options;
+        // Beside the database, as tovra-backend keeps it: a restart on the same file opens its passwords.
+        options.passwordKey = backend::PasswordVault::LoadOrCreateKeyFile(dbPath + ".key");
         options.hashIterations = 1000; // the real count costs a second per sign-in
         options.towns = backend::ParseTownsCsv(backend::BuiltInTownsCsv());
         service = std::make_unique<backend::BackendService>(store, std::move(options));
@@ -57,7 +60,7 @@ public:
 };
 
 struct Recorded {
-    std::string method, path, token, contentType, body;
+    std::string method, path, token, contentType, body, remoteAddr;
     std::vector<std::pair<std::string, std::string>> fields; // in the order sent
     std::string Field(const std::string& name) const {
         for (auto& [k, v] : fields)
@@ -85,6 +88,7 @@ public:
             r.token = req.get_header_value("X-Tovra-App-Token");
             r.contentType = req.get_header_value("Content-Type");
             r.body = req.body;
+            r.remoteAddr = req.remote_addr;
             std::string_view body = req.body;
             while (!body.empty()) {
                 auto end = body.find('&');
@@ -158,7 +162,7 @@ private:
             std::string_view p = r.path, suffix = s;
             return p.size() >= suffix.size() && p.substr(p.size() - suffix.size()) == suffix;
         };
-        if (ends("/user/session")) return service->SignIn(form);
+        if (ends("/user/session")) return service->SignIn(form, backend::ClientKey(r.remoteAddr));
         if (ends("/user/registry")) return service->Register(form);
         if (ends("/user/update")) return service->Update(form);
         if (ends("/lesson/session")) return service->ReportLesson(form);

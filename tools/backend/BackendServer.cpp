@@ -1,7 +1,11 @@
 #include "BackendServer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
+
+#include <arpa/inet.h>
 
 #include <httplib.h>
 
@@ -66,6 +70,23 @@ std::map<std::string, std::string> DecodeForm(std::string_view body) {
     return fields;
 }
 
+std::string ClientKey(const std::string& remoteAddress) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, remoteAddress.c_str(), &v6) != 1) return remoteAddress;
+    const unsigned char* b = v6.s6_addr;
+    // An IPv4 client reached over an IPv6 socket is that IPv4 address.
+    static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(mapped, mapped + 12, b))
+        return std::to_string(b[12]) + "." + std::to_string(b[13]) + "." + std::to_string(b[14]) + "." +
+               std::to_string(b[15]);
+    // One IPv6 host usually holds a whole /64 and can change addresses within it at will.
+    char text[INET6_ADDRSTRLEN];
+    in6_addr prefix{};
+    std::copy(b, b + 8, prefix.s6_addr);
+    inet_ntop(AF_INET6, &prefix, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
 BackendServer::BackendServer(BackendService& service, std::string appToken)
     : service(service), appToken(std::move(appToken)), http(std::make_unique<httplib::Server>()) {
     http->set_payload_max_length(kMaxBody);
@@ -96,17 +117,25 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::Route() {
-    using Operation = std::string (BackendService::*)(const FormFields&);
+    using Operation = std::function<std::string(const FormFields&, const httplib::Request&)>;
     struct PostRoute {
         const char* path;
         Endpoint endpoint;
         Operation operation;
     };
+    auto formOnly = [this](std::string (BackendService::*operation)(const FormFields&)) {
+        return [this, operation](const FormFields& form, const httplib::Request&) {
+            return (service.*operation)(form);
+        };
+    };
     const PostRoute posts[] = {
-        {"/user/session", Endpoint::Session, &BackendService::SignIn},
-        {"/user/registry", Endpoint::Registry, &BackendService::Register},
-        {"/user/update", Endpoint::Update, &BackendService::Update},
-        {"/lesson/session", Endpoint::LessonSession, &BackendService::ReportLesson},
+        {"/user/session", Endpoint::Session,
+         [this](const FormFields& form, const httplib::Request& req) {
+             return service.SignIn(form, ClientKey(req.remote_addr));
+         }},
+        {"/user/registry", Endpoint::Registry, formOnly(&BackendService::Register)},
+        {"/user/update", Endpoint::Update, formOnly(&BackendService::Update)},
+        {"/lesson/session", Endpoint::LessonSession, formOnly(&BackendService::ReportLesson)},
     };
 
     // Answers the refusal and returns false when the request lacks the right app token.
@@ -135,7 +164,7 @@ void BackendServer::Route() {
                        [this, admitted, route](const httplib::Request& req, httplib::Response& res) {
                            if (!admitted(req, res, route.endpoint)) return;
                            FormFields form = IsForm(req) ? DecodeForm(req.body) : FormFields{};
-                           res.set_content((service.*route.operation)(form), kJson);
+                           res.set_content(route.operation(form, req), kJson);
                        });
         }
         http->Get(std::string(base) + "/lookup/town",

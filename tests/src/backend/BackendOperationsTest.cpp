@@ -131,8 +131,19 @@ TEST_F(Operations, TheTwoArgumentSignInSendsOnlyTheCode) {
     ASSERT_EQ(sessions.size(), 1u);
     ASSERT_EQ(sessions[0].fields.size(), 1u);
     EXPECT_EQ(sessions[0].fields[0].first, "ps");
-    // The reference backend wants the password: an unknown pair of code and password is refused.
-    EXPECT_EQ(result->s, 101);
+    EXPECT_EQ(result->s, 101); // no such user on the backend
+    EXPECT_FALSE(app.HasFile("0801199000044"));
+
+    // A user registered elsewhere comes back with the password, which the device compares later.
+    UserData u = AppOnLoopback::NewUser("0801199000045");
+    RegisterOnBackend(u);
+    std::optional<UserLoginResult> known;
+    TovraApp::UserLogin("0801199000045", [&](UserLoginResult r) { known = r; });
+    ASSERT_TRUE(Wait(known));
+    ASSERT_EQ(known->s, 100) << known->m;
+    EXPECT_EQ(known->user_data.password, u.password);
+    EXPECT_EQ(app.ReadFile("0801199000045")->password, u.password);
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.Contrasena", ""), u.password);
 }
 
 TEST_F(Operations, ASignInThatIsNotASuccessKeepsTheUserAndWritesNoFile) {
