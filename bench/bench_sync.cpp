@@ -54,7 +54,9 @@ constexpr double kFramePeriodMs = 1000.0 / 60.0;
 struct Shape {
     int users = 200;
     int lessons = 5;
-    int topics = 3;
+    // Two: httplib 0.11 refuses a form body over 8 KiB with 413, and three topics a lesson take a
+    // user's /user/update body past that.
+    int topics = 2;
 };
 
 struct RunConfig {
@@ -153,6 +155,7 @@ struct RunResult {
     std::vector<int> framesPerRequest;
     std::vector<Frame> frames;
     std::vector<double> userTailMs; // last answer of a user to the next user's update: file write, next file
+    std::vector<double> saveMs; // one SaveUserData of a pending user (write, fsync, rename), before the pass
     int acceptedUsers = 0, acceptedLessons = 0, failedLines = 0;
     bool ended = false;
 };
@@ -196,11 +199,18 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
         engine::Config::Override("connectivityUrl", base + "/");
         TovraSaveCache* cache = TovraSaveCache::Instance();
 
-        for (int i = 0; i < shape.users; ++i)
-            if (!TovraSaveCache::SaveUserData(PendingUser(i, shape))) {
+        std::vector<std::string> idCodes;
+        for (int i = 0; i < shape.users; ++i) {
+            UserData user = PendingUser(i, shape);
+            idCodes.push_back(user.id_code);
+            auto t0 = Clock::now();
+            bool saved = TovraSaveCache::SaveUserData(user);
+            result.saveMs.push_back(Ms(Clock::now() - t0));
+            if (!saved) {
                 std::fprintf(stderr, "cannot write the pending user files\n");
                 std::exit(2);
             }
+        }
         engine::Log::ClearCapture();
 
         // Request boundaries from the pass's own panel lines, stamped as they are written.
@@ -285,10 +295,9 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
 
         // The files must say what the backend accepted, or the figures are of a broken pass.
         int filesAccepted = 0, lessonsAccepted = 0;
-        for (int i = 0; i < shape.users; ++i) {
-            UserData u = PendingUser(i, shape);
+        for (const std::string& idCode : idCodes) {
             auto text =
-                engine::Files::Read(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(u.id_code));
+                engine::Files::Read(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(idCode));
             UserDataContainer c;
             if (!text || !engine::Json::FromJsonOverwrite(*text, c)) continue;
             if (!c.user_json.modified_at.empty()) ++filesAccepted;
@@ -352,6 +361,7 @@ void PrintRun(const RunResult& r, const Shape& shape) {
     row("  /user/update", upd);
     row("  /lesson/session", les);
     row("user tail (write+next)", tail);
+    row("SaveUserData, before pass", Summarise(r.saveMs));
     row("frame time, all frames", fr);
     row("  frames writing a file", wr);
     row("  other frames", ot);
@@ -404,18 +414,22 @@ int main(int argc, char** argv) {
         }
     }
     engine::Log::SetEcho(false);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    const int lowIterations = 1000;
+    std::printf(
+        "synchronisation pass: %d pending users x %d lessons x %d topics, tovra-backend on loopback\n",
+        shape.users, shape.lessons, shape.topics);
     {
         // The pass sends each user's file whole as the "user_json" field.
         std::string file = engine::Json::ToJson(UserDataContainer(PendingUser(0, shape)));
         std::string body = engine::HttpClient::FormEncode({{"user_json", file}});
         std::printf("one user's file %zu bytes; its /user/update form body %zu bytes\n", file.size(),
                     body.size());
+        if (body.size() > 8192)
+            std::printf("  over 8 KiB: tovra-backend's HTTP library (cpp-httplib 0.11) answers such a form "
+                        "with 413\n");
     }
-    const int lowIterations = 1000;
-    std::printf(
-        "synchronisation pass: %d pending users x %d lessons x %d topics, tovra-backend on loopback\n",
-        shape.users, shape.lessons, shape.topics);
     const double hashReal = HashMs(backend::PasswordHasher::DefaultIterations);
     const double hashLow = HashMs(lowIterations);
     std::printf("one PBKDF2 on this machine: %.1f ms at %d iterations, %.3f ms at %d\n", hashReal,
