@@ -261,7 +261,10 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
                 inRequest = false; // the last lesson's answer opened no request
             }
         };
+        // The backend logs each request from its own threads; only the main thread's lines are the frame's.
+        const auto mainThread = std::this_thread::get_id();
         int logListener = engine::Log::AddListener([&](engine::LogLevel, const std::string& text) {
+            if (std::this_thread::get_id() != mainThread) return;
             if (current && text.find(" bytes written.") != std::string::npos) ++current->fileWrites;
         });
 
