@@ -158,6 +158,7 @@ struct RunResult {
     std::vector<double> saveMs; // one SaveUserData of a pending user (write, fsync, rename), before the pass
     int acceptedUsers = 0, acceptedLessons = 0, failedLines = 0;
     bool ended = false;
+    int filesAccepted = 0, fileLessonsAccepted = 0; // as the user files say after the pass
 };
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -297,7 +298,8 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
         cache->ui = nullptr;
 
         // The files must say what the backend accepted, or the figures are of a broken pass.
-        int filesAccepted = 0, lessonsAccepted = 0;
+        int& filesAccepted = result.filesAccepted;
+        int& lessonsAccepted = result.fileLessonsAccepted;
         for (const std::string& idCode : idCodes) {
             auto text =
                 engine::Files::Read(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(idCode));
@@ -306,12 +308,6 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
             if (!c.user_json.modified_at.empty()) ++filesAccepted;
             for (auto& l : c.user_json.lessons_played)
                 if (!l.processed_at.empty()) ++lessonsAccepted;
-        }
-        if (filesAccepted != shape.users || lessonsAccepted != shape.users * shape.lessons) {
-            std::fprintf(stderr, "%s: only %d/%d user files and %d/%d lessons accepted\n",
-                         config.name.c_str(), filesAccepted, shape.users, lessonsAccepted,
-                         shape.users * shape.lessons);
-            result.ended = false;
         }
         engine::HttpClient::Instance().WaitAll(5);
         engine::Config::ClearOverrides();
@@ -349,9 +345,11 @@ void PrintRun(const RunResult& r, const Shape& shape) {
 
     std::printf("\n== %s (PBKDF2 %d iterations%s) ==\n", r.config.name.c_str(), r.config.hashIterations,
                 r.config.paced ? ", frames paced to 1/60 s" : ", frames unpaced");
-    std::printf("pass ended: %s; users accepted %d/%d, lessons accepted %d/%d, failure lines %d\n",
+    std::printf("pass ended: %s; users accepted %d/%d, lessons accepted %d/%d, failure lines %d; the files "
+                "say %d/%d users and %d/%d lessons accepted\n",
                 r.ended ? "yes" : "NO", r.acceptedUsers, shape.users, r.acceptedLessons,
-                shape.users * shape.lessons, r.failedLines);
+                shape.users * shape.lessons, r.failedLines, r.filesAccepted, shape.users,
+                r.fileLessonsAccepted, shape.users * shape.lessons);
     std::printf("total pass time            %10.1f ms   (SyncUserCache() call itself %.2f ms)\n", r.passMs,
                 r.startCallMs);
     std::printf("requests                   %10zu      (%zu /user/update + %zu /lesson/session)\n", req.count,
@@ -447,7 +445,10 @@ int main(int argc, char** argv) {
     for (auto& c : configs) {
         results.push_back(RunPass(c, shape));
         PrintRun(results.back(), shape);
-        ok = ok && results.back().ended;
+        const RunResult& r = results.back();
+        // Figures of a pass that did not end, or left users pending, are of a broken pass.
+        ok = ok && r.ended && r.filesAccepted == shape.users &&
+             r.fileLessonsAccepted == shape.users * shape.lessons;
     }
     if (results.size() >= 2) {
         double real = Summarise(results[0].updateMs).mean, low = Summarise(results[1].updateMs).mean;
