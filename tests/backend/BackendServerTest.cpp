@@ -649,3 +649,13 @@ TEST(BackendServiceDate, LocalDateTextIsTheBackendDateForm) {
     EXPECT_TRUE(std::regex_match(BackendService::LocalDateText(),
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")));
 }
+
+TEST_F(BackendServerTest, ALearnersRecordLargerThanAFewKilobytesIsAccepted) {
+    // A user with a photo and many lessons far exceeds the 8 KiB a form may have by default.
+    Json big = UserJson("0801199012345", "clave");
+    big["user_json"]["profile_pic"] = std::string(40000, 'A');
+    Answer a = Post("/user/update", {{"user_json", big.dump()}});
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.body["s"], 300);
+    EXPECT_EQ(a.body["user_json"]["profile_pic"].get<std::string>().size(), 40000u);
+}

@@ -90,6 +90,9 @@ std::string ClientKey(const std::string& remoteAddress) {
 BackendServer::BackendServer(BackendService& service, std::string appToken)
     : service(service), appToken(std::move(appToken)), http(std::make_unique<httplib::Server>()) {
     http->set_payload_max_length(kMaxBody);
+    // Answers go out at once; without it every answer on a kept-alive connection waits for the
+    // client's delayed acknowledgement (about 40 ms).
+    http->set_tcp_nodelay(true);
     http->set_read_timeout(std::chrono::seconds(30));
     http->set_write_timeout(std::chrono::seconds(30));
     // Method, path and status only: bodies carry passwords and photos.
@@ -160,10 +163,22 @@ void BackendServer::Route() {
 
     for (const char* base : BasePaths) {
         for (const PostRoute& route : posts) {
+            // The body is read here rather than by the library: its own reading caps url-encoded
+            // forms at 8 KiB, and a learner's record with its lessons is larger than that.
             http->Post(std::string(base) + route.path,
-                       [this, admitted, route](const httplib::Request& req, httplib::Response& res) {
+                       [this, admitted, route](const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& read) {
                            if (!admitted(req, res, route.endpoint)) return;
-                           FormFields form = IsForm(req) ? DecodeForm(req.body) : FormFields{};
+                           std::string body;
+                           bool fits = read([&](const char* data, std::size_t length) {
+                               body.append(data, length);
+                               return body.size() <= kMaxBody;
+                           });
+                           if (!fits || body.size() > kMaxBody) {
+                               res.status = 413;
+                               return;
+                           }
+                           FormFields form = IsForm(req) ? DecodeForm(body) : FormFields{};
                            res.set_content(route.operation(form, req), kJson);
                        });
         }
