@@ -25,6 +25,7 @@
 #include "BackendServer.h"
 #include "BackendService.h"
 #include "PasswordHasher.h"
+#include "PasswordVault.h"
 #include "SqliteBackendStore.h"
 #include "TownsData.h"
 
@@ -54,9 +55,7 @@ constexpr double kFramePeriodMs = 1000.0 / 60.0;
 struct Shape {
     int users = 200;
     int lessons = 5;
-    // Two: httplib 0.11 refuses a form body over 8 KiB with 413, and three topics a lesson take a
-    // user's /user/update body past that.
-    int topics = 2;
+    int topics = 3;
 };
 
 struct RunConfig {
@@ -180,6 +179,7 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
     backend::SqliteBackendStore store(serverDir + "/backend.db");
     backend::ServiceOptions options;
     options.hashIterations = config.hashIterations;
+    options.passwordKey = backend::PasswordVault::NewKey();
     options.towns = backend::ParseTownsCsv(backend::BuiltInTownsCsv());
     backend::BackendService service(store, std::move(options));
     backend::BackendServer server(service, token);
@@ -427,9 +427,6 @@ int main(int argc, char** argv) {
         std::string body = engine::HttpClient::FormEncode({{"user_json", file}});
         std::printf("one user's file %zu bytes; its /user/update form body %zu bytes\n", file.size(),
                     body.size());
-        if (body.size() > 8192)
-            std::printf("  over 8 KiB: tovra-backend's HTTP library (cpp-httplib 0.11) answers such a form "
-                        "with 413\n");
     }
     const double hashReal = HashMs(backend::PasswordHasher::DefaultIterations);
     const double hashLow = HashMs(lowIterations);
