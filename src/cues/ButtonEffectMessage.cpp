@@ -7,7 +7,8 @@ TOVRA_REGISTER_TYPE(ButtonEffectMessage, "Tovra.Framework.ButtonEffectMessage");
 void ButtonEffectMessage::Register(engine::TypeBuilder<ButtonEffectMessage>& t) {
     t.Base<engine::Component>();
     t.Setting("messages", &ButtonEffectMessage::messages);
-    t.Message("OnPointerDown", &ButtonEffectMessage::OnPointerDown);
+    t.Message("OnPointerDown",
+              static_cast<void (ButtonEffectMessage::*)()>(&ButtonEffectMessage::OnPointerDown));
 }
 
 void ButtonEffectMessage::OnPointerDown() {

@@ -2,17 +2,19 @@
 
 #include "cues/Message.h"
 #include "engine/core/Component.h"
+#include "engine/ui/PointerEvents.h"
 
 #include <vector>
 
 namespace Tovra::Framework {
 
 // Sends its messages, in order and in the same frame, when the pointer goes down on its object.
-class ButtonEffectMessage : public engine::Component {
+class ButtonEffectMessage : public engine::Component, public engine::IPointerDownHandler {
 public:
     std::vector<::Message> messages;
 
     void OnPointerDown();
+    void OnPointerDown(engine::PointerEventData&) override { OnPointerDown(); }
 
     static void Register(engine::TypeBuilder<ButtonEffectMessage>& t);
 };

@@ -1,0 +1,13 @@
+#include "engine/ui/AspectRatioFitter.h"
+
+namespace engine {
+
+TOVRA_REGISTER_TYPE(AspectRatioFitter, "engine.ui.AspectRatioFitter");
+
+void AspectRatioFitter::Register(TypeBuilder<AspectRatioFitter>& t) {
+    t.Base<Component>();
+    t.Setting("aspectMode", &AspectRatioFitter::aspectMode);
+    t.Setting("aspectRatio", &AspectRatioFitter::aspectRatio);
+}
+
+} // namespace engine
