@@ -108,8 +108,7 @@ void CueEffectTransformBase::Awake() {
 
 engine::SceneObject* CueEffectTransformBase::Target(const char* what) {
     engine::SceneObject* target = targetRectTransform.get();
-    if (!target)
-        engine::Log::Warning(std::string(what) + " on '" + gameObject()->Path() + "' has no target");
+    if (!target) engine::Log::Warning(std::string(what) + " on '" + gameObject()->Path() + "' has no target");
     return target;
 }
 
@@ -237,14 +236,15 @@ void CueEffectRandomSelector::Register(engine::TypeBuilder<CueEffectRandomSelect
 }
 
 void CueEffectRandomSelector::Awake() {
-    sequence_ = std::make_unique<Quarn::Framework::Utils::UniqueRandomSequence>(static_cast<int>(gameObjects.size()));
+    sequence_ =
+        std::make_unique<Quarn::Framework::Utils::UniqueRandomSequence>(static_cast<int>(gameObjects.size()));
     SelectNext();
 }
 
 void CueEffectRandomSelector::SelectNext() {
     if (!sequence_)
-        sequence_ =
-            std::make_unique<Quarn::Framework::Utils::UniqueRandomSequence>(static_cast<int>(gameObjects.size()));
+        sequence_ = std::make_unique<Quarn::Framework::Utils::UniqueRandomSequence>(
+            static_cast<int>(gameObjects.size()));
     int index = debugIndex >= 0 ? debugIndex : sequence_->nextValue();
     if (index < 0 || index >= static_cast<int>(gameObjects.size())) {
         engine::Log::Error("CueEffectRandomSelector on '" + gameObject()->Path() + "': no object at index " +
@@ -263,7 +263,8 @@ void CueEffectRandomSelector::CueIn() {
 }
 
 void CueEffectRandomSelector::CueOut() {
-    if (engine::SceneObject* obj = selected_.get()) engine::SendMessage(obj, "CueOut", engine::Receiver::Required);
+    if (engine::SceneObject* obj = selected_.get())
+        engine::SendMessage(obj, "CueOut", engine::Receiver::Required);
 }
 
 // ---- typing ----

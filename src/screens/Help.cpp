@@ -67,14 +67,18 @@ engine::TweenHandle MoveHand(engine::SceneObject* hand, engine::SceneObject* tar
         .OnComplete([done] { *done = true; });
 }
 
-engine::TweenHandle FadeHand(engine::Image& picture, float alpha, float duration, std::shared_ptr<bool> done) {
+engine::TweenHandle FadeHand(engine::Image& picture, float alpha, float duration,
+                             std::shared_ptr<bool> done) {
     *done = false;
-    return engine::UiTweens::Fade(picture, alpha, duration).SetRealTime().OnComplete([done] { *done = true; });
+    return engine::UiTweens::Fade(picture, alpha, duration).SetRealTime().OnComplete([done] {
+        *done = true;
+    });
 }
 
 } // namespace
 
-engine::Routine HelpInstructionBase::Run(HelpInstructionBase instruction, engine::Ref<engine::SceneObject> hand) {
+engine::Routine HelpInstructionBase::Run(HelpInstructionBase instruction,
+                                         engine::Ref<engine::SceneObject> hand) {
     switch (instruction.instructionType) {
     case Type::MOVE_TO:
         co_await MoveTo(instruction, hand);
@@ -196,7 +200,8 @@ void Help::Awake() {
             made->transform().SetRotation({});
             made->transform().localScale = {1.3f, 1.3f, 1};
             if (!made->GetComponent<Hand>())
-                engine::Log::Warning("Help on '" + gameObject()->Path() + "': its hand has no Hand component");
+                engine::Log::Warning("Help on '" + gameObject()->Path() +
+                                     "': its hand has no Hand component");
         }
         hand = made;
     } else {
@@ -263,7 +268,8 @@ engine::Routine Help::HelpRoutine() {
     co_await currentInstructionRoutine;
     // By index: content may change the list between instructions.
     for (std::size_t i = 0; i < instructionList.size(); ++i) {
-        currentInstructionRoutine = StartRoutine(instructionList[i].ExecuteInstruction(hand.get()), "Instruction");
+        currentInstructionRoutine =
+            StartRoutine(instructionList[i].ExecuteInstruction(hand.get()), "Instruction");
         co_await currentInstructionRoutine;
     }
     currentInstructionRoutine = StartRoutine(fadeOut.ExecuteInstruction(hand.get()), "Instruction");

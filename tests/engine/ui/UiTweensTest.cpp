@@ -1,7 +1,7 @@
+#include "engine/ui/UiTweens.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UiTweens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cues/AnimManager.h"
 #include "cues/CueEffects.h"
+#include "cues/AnimManager.h"
 #include "cues/MessageManager.h"
 
 #include "audio/AudioClipSource.h"
@@ -35,9 +35,9 @@ TOVRA_REGISTER_TYPE(Recorder, "Test.CueEffects.Recorder");
 
 } // namespace Test::CueEffects
 
-using Test::CueEffects::Recorder;
 using engine::Vector2;
 using engine::Vector3;
+using Test::CueEffects::Recorder;
 
 namespace {
 

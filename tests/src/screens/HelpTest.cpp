@@ -1,5 +1,5 @@
-#include "screens/Hand.h"
 #include "screens/Help.h"
+#include "screens/Hand.h"
 
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -69,7 +69,9 @@ struct HelpTest : ::testing::Test {
     }
     Vector3 HandAt() const { return help->GetHand()->transform().position(); }
     Vector3 At(const std::string& path) const { return h.Find(path)->transform().position(); }
-    static bool Near(Vector3 a, Vector3 b) { return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f; }
+    static bool Near(Vector3 a, Vector3 b) {
+        return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
+    }
     float PictureAlpha() const { return hand->handImage->color.a; }
     int Rings() const {
         int n = 0;
