@@ -29,7 +29,15 @@ void Hand::Start() {
 }
 
 void Hand::Restart() {
-    if (engine::Image* d = draggedImage.get()) d->SetEnabled(false);
+    if (engine::Image* d = draggedImage.get()) {
+        d->SetEnabled(false);
+        // A help closed in the middle of a drag with a fixed picture left it behind under the
+        // hand's parent; the next drag must find it on the hand again.
+        if (d->gameObject()->parent() != gameObject()) {
+            d->gameObject()->SetParent(gameObject(), false);
+            d->gameObject()->transform().localPosition = {0, 0, 0};
+        }
+    }
     SetFinger(fingerUpSprite);
     transform().localPosition = {0, 0, 0};
 }

@@ -124,6 +124,24 @@ TEST_F(CueEffects, FadeOfNoLengthSendsItsEndMessagesOneFrameLater) {
     EXPECT_EQ(probe->pings[1], cueFrame + 7); // 0.1 s after the first
 }
 
+TEST_F(CueEffects, FadeOutDuringAFadeInRunsBesideItUntilEachEnds) {
+    engine::SceneObject* o = nullptr;
+    Make<CueEffectFade>("Picture", &o);
+    auto* group = o->AddComponent<engine::CanvasGroup>();
+    o->SetActive(true);
+    engine::SendMessage(o, "CueIn");
+    h.StepSeconds(0.25);
+    engine::SendMessage(o, "CueOut");
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    h.StepSeconds(0.25);
+    // Both write every frame, the later one last; the entrance's end is overwritten at once.
+    EXPECT_NEAR(group->alpha, 0.5f, 0.05f);
+    h.StepSeconds(0.1);
+    EXPECT_NEAR(group->alpha, 0.3f, 0.05f);
+    h.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+}
+
 TEST_F(CueEffects, FadeHoldsStillWhileTheTimeScaleIsZero) {
     engine::SceneObject* o = nullptr;
     Make<CueEffectFade>("Picture", &o);

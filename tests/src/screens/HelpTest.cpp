@@ -1,6 +1,7 @@
 #include "screens/Help.h"
 #include "screens/Hand.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
@@ -27,6 +28,7 @@ std::string SceneWith(const std::string& instructions) {
         {"name": "Help", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
          "components": [{"type": "engine.ui.CanvasGroup"},
            {"type": "Help", "settings": {"handRef": {"template": "templates/help/Hand.json"},
+              "audioClip": {"audioClipSource": {"asset": "resources/Narracion_TocaContinuar.json"}},
               "instructionList": [)" +
            instructions + R"(]}}]}]}]})";
 }
@@ -190,8 +192,12 @@ TEST_F(HelpTest, ATapDuringAnInstructionClosesTheHelpAtOnce) {
     };
     engine::Time::SetTimeScale(0);
     help->StartHelpSequence();
+    help->PlayAduio();
     const Vector3 home = HandAt();
     Until([&] { return PictureAlpha() >= 1; });
+    auto* narration = help->cachedAudio();
+    EXPECT_TRUE(narration->isPlaying()); // on real time, heard over the paused listener
+    EXPECT_TRUE(narration->ignoreListenerPause());
     h.StepSeconds(0.25); // on the way to A
     ASSERT_FALSE(Near(HandAt(), home));
     Tap();
@@ -200,6 +206,7 @@ TEST_F(HelpTest, ATapDuringAnInstructionClosesTheHelpAtOnce) {
     EXPECT_FLOAT_EQ(help->GetComponent<engine::CanvasGroup>()->alpha, 0);
     EXPECT_FLOAT_EQ(PictureAlpha(), 0);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(narration->isPlaying());
     h.StepSeconds(0.5); // the move was killed where it stood, and the hand stays home
     EXPECT_TRUE(Near(HandAt(), home));
     Tap();
@@ -266,4 +273,9 @@ TEST(HandTest, CarriedPictureTravelsWithTheHandUnlessFixed) {
     Vector3 offset = hand->draggedImage->gameObject()->transform().position() - hand->transform().position();
     EXPECT_NEAR(offset.x, 10, 0.01f);
     EXPECT_NEAR(offset.y, 20, 0.01f);
+    // Closing a help in the middle of such a drag gives the picture back to the hand.
+    hand->Restart();
+    EXPECT_FALSE(hand->draggedImage->enabled());
+    EXPECT_EQ(hand->draggedImage->gameObject()->parent(), hand->gameObject());
+    EXPECT_EQ(hand->draggedImage->gameObject()->transform().localPosition, (Vector3{0, 0, 0}));
 }
