@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "engine/ui/EnumNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,12 @@ private:
     static engine::Routine Drag(HelpInstructionBase i, engine::Ref<engine::SceneObject> hand);
     static engine::Routine Reset(HelpInstructionBase i, engine::Ref<engine::SceneObject> hand);
 };
+
+namespace engine {
+// Scenes may name the instruction ("MOVE_TO") or give its number.
+TOVRA_UI_ENUM_NAMES(::HelpInstructionBase::EInstructionType, {"MOVE_TO", 0}, {"FADE", 1}, {"DRAG", 2},
+                    {"RESET", 3});
+} // namespace engine
 
 // A help overlay: a hand that fades in, moves, taps and drags over the screen in a loop while a
 // narration explains, until a tap anywhere closes it. Its object carries a canvas group.
