@@ -334,7 +334,8 @@ void CueEffectTypeText::OnDisable() {
 
 void CueEffectTypeText::RestoreVolume() {
     if (!mutedVolume_) return;
-    if (engine::AudioSource* source = cachedAudio()) source->SetVolume(*mutedVolume_);
+    // Not cachedAudio(): on a dying object that would add a new source.
+    if (auto* source = GetComponent<engine::AudioSource>()) source->SetVolume(*mutedVolume_);
     mutedVolume_.reset();
 }
 
