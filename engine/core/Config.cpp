@@ -35,6 +35,7 @@ const Setting kSettings[] = {
     {"smtpCaFile", "TOVRA_SMTP_CA_FILE", "", false},
     {"deviceEmail", "TOVRA_DEVICE_EMAIL", "", false},
     {"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", false},
+    {"audio", "TOVRA_AUDIO", "", false}, // "none": never open a sound device
 };
 
 struct State {

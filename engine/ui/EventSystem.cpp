@@ -234,11 +234,17 @@ void EventSystem::RunFrame() {
     if (!hit && WorldRaycaster()) hit = WorldRaycaster()(pos);
     double now = w->clock().unscaledTime;
 
-    if ((held && !st.held) || tap) Press(st, hit, now);
-    if ((!held && st.held) || tap) Release(st, hit);
+    // Handlers may destroy or hide what was hit; each step looks again.
+    Ref<SceneObject> hitRef(hit);
+    auto current = [&]() -> SceneObject* {
+        SceneObject* o = hitRef.get();
+        return o && o->activeInHierarchy() ? o : nullptr;
+    };
+    if ((held && !st.held) || tap) Press(st, current(), now);
+    if ((!held && st.held) || tap) Release(st, current());
     st.held = held;
     // Enter and exit keep coming while the pointer is held.
-    EnterAndExit(st, hit);
+    EnterAndExit(st, current());
     if (held) Drag(st, moving);
 }
 

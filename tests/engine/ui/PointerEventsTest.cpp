@@ -398,3 +398,32 @@ TEST_F(UiTest, NestedWorldLeavesTheOuterOneAlone) {
     Up({100, 100});
     EXPECT_THAT(EventRecorder::Log(), ElementsAre("A:enter", "A:down", "A:up", "A:click"));
 }
+
+TEST_F(UiTest, CanvasesStackBySortingOrderThenHierarchy) {
+    auto canvas = [](const std::string& name, int order) {
+        return "{\"name\": \"" + name +
+               R"(", "components": [{"type": "engine.ui.Canvas", "settings": {"sortingOrder": )" +
+               std::to_string(order) + "}}], \"children\": [" +
+               ObjectJson("Box", At(300, 300, 100, 100), kImage) + "]}";
+    };
+    Load(canvas("Front", 1) + "," + canvas("Back", 0) + "," + canvas("Middle", 1));
+    // Equal orders go by hierarchy: Middle comes after Front, so it is on top.
+    EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Middle/Box"));
+    Find("Back")->GetComponent<Canvas>()->sortingOrder = 5;
+    EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Back/Box"));
+    Find("Back")->SetActive(false);
+    EXPECT_EQ(EventSystem::RaycastUi({300, 300}), Find("Middle/Box"));
+}
+
+TEST_F(UiTest, WorldObjectsTakeWhatTheUiLeaves) {
+    Load(CanvasJson(ObjectJson("Panel", At(100, 100, 100, 100), With({kImage, kRecorder}))) + "," +
+         R"({"name": "Ball", "components": [{"type": "Tests.EventRecorder"}]})");
+    SceneObject* ball = Find("Ball");
+    EventSystem::SetWorldRaycaster([ball](Vector2 p) { return p.x > 600 ? ball : nullptr; });
+    Click({700, 400});
+    Click({100, 100}); // the UI is in front
+    Click({300, 400}); // nothing there
+    EventSystem::SetWorldRaycaster(nullptr);
+    EXPECT_THAT(Without(Without(EventRecorder::Log(), "enter"), "exit"),
+                ElementsAre("Ball:down", "Ball:up", "Ball:click", "Panel:down", "Panel:up", "Panel:click"));
+}

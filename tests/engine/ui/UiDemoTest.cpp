@@ -68,7 +68,9 @@ TEST_F(UiTest, DemoSceneMatchesItsGoldenPicture) {
     renderer->Clear(Color32::Black());
     UiRenderer::Draw(*renderer);
     Texture frame = renderer->ReadPixels();
-    if (std::getenv("TOVRA_UPDATE_GOLDEN")) ASSERT_TRUE(ImageCodec::SavePNG(frame, golden));
+    if (std::getenv("TOVRA_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(ImageCodec::SavePNG(frame, golden));
+    }
     auto want = ImageCodec::LoadFile(golden);
     ASSERT_TRUE(want) << "no golden picture; run with TOVRA_UPDATE_GOLDEN=1 to make it";
     ASSERT_EQ(want->Width(), frame.Width());

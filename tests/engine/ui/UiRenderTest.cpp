@@ -3,7 +3,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -95,4 +97,27 @@ TEST_F(UiTest, SlicedImageKeepsItsBorders) {
     ExpectPixel(frame, 640, 351, {255, 0, 0, 255}, "top border");
     ExpectPixel(frame, 640, 400, {0, 255, 0, 255}, "stretched middle");
     ExpectPixel(frame, 497, 400, {0, 255, 0, 255}, "middle starts after the border");
+}
+
+TEST_F(UiTest, CanvasScalesToTheRenderersLogicalSize) {
+    RendererOptions half;
+    half.headless = true;
+    half.logicalWidth = 640;
+    half.logicalHeight = 400;
+    auto renderer = Renderer::Create(half);
+    ASSERT_TRUE(renderer);
+    Load(CanvasJson(ObjectJson("Box", At(200, 100, 100, 50), Colour("#ff0000"))));
+    renderer->Clear(Color32::Black());
+    UiRenderer::Draw(*renderer);
+    h.StepFrames(1);
+    renderer->Clear(Color32::Black());
+    UiRenderer::Draw(*renderer);
+    Texture frame = renderer->ReadPixels();
+    UiSystem::SetScreenSize({1280, 800});
+    // Canvas units stay 1280x800; the picture is half as big.
+    ExpectPixel(frame, 100, 50, {255, 0, 0, 255}, "centre");
+    ExpectPixel(frame, 76, 38, {255, 0, 0, 255}, "inside near the corner");
+    ExpectPixel(frame, 74, 50, Color32::Black(), "left of it");
+    ExpectPixel(frame, 126, 50, Color32::Black(), "right of it");
+    EXPECT_NEAR(UiScreenRect(Find("Canvas/Box"))->x, 150, 1e-3);
 }
