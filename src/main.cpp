@@ -15,10 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/testing/ScriptRunner.h"
 
-#if __has_include("engine/ui/UiRenderer.h")
 #include "engine/ui/UiRenderer.h"
-#define TOVRA_HAVE_UI_RENDERER 1
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -197,12 +194,8 @@ int main(int argc, char** argv) {
     } detachScript{script.get()};
     auto drawFrame = [&] {
         engine::FrameRenderer::Render(*renderer, world, [&](engine::Renderer& r) {
-        // The UI draws here, over the world and under the post-render steps.
-#ifdef TOVRA_HAVE_UI_RENDERER
+            // The UI draws here, over the world and under the post-render steps.
             engine::UiRenderer::Draw(r);
-#else
-            (void)r;
-#endif
         });
     };
     world.AddHook(engine::World::Phase::Render, [&] {

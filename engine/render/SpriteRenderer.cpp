@@ -7,10 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#if __has_include("engine/ui/Sprite.h")
-#include "engine/ui/Sprite.h"
-#define TOVRA_HAVE_UI_SPRITE 1
-#endif
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -27,16 +24,13 @@ Picture PictureOf(const Asset* asset, float fallbackPixelsPerUnit) {
     p.pixelsPerUnit = fallbackPixelsPerUnit;
     if (auto* t = dynamic_cast<const TextureAsset*>(asset)) {
         p.texture = &t->texture;
-    }
-#ifdef TOVRA_HAVE_UI_SPRITE
-    else if (auto* s = dynamic_cast<const Sprite*>(asset); s && s->texture) {
+    } else if (auto* s = dynamic_cast<const Sprite*>(asset); s && s->texture) {
         p.texture = s->texture.get();
         p.pixelsPerUnit = s->pixelsPerUnit;
         Rect r = s->TextureRect();
         if (r.width > 0 && r.height > 0 && (r.width < p.texture->Width() || r.height < p.texture->Height()))
             p.source = RectF{r.x, r.y, r.width, r.height};
     }
-#endif
     return p;
 }
 
@@ -65,7 +59,8 @@ const Texture* SpriteRenderer::texture() const {
 }
 
 Vector2 SpriteRenderer::size() const {
-    Picture p = override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
+    Picture p =
+        override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
     if (!p.texture || p.pixelsPerUnit <= 0) return {};
     float w = p.source ? p.source->w : static_cast<float>(p.texture->Width());
     float h = p.source ? p.source->h : static_cast<float>(p.texture->Height());
@@ -73,7 +68,8 @@ Vector2 SpriteRenderer::size() const {
 }
 
 void SpriteRenderer::Draw(Renderer& renderer, const Camera& camera) const {
-    Picture pic = override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
+    Picture pic =
+        override_ ? Picture{override_.get(), {}, pixelsPerUnit} : PictureOf(sprite.get(), pixelsPerUnit);
     const Texture* t = pic.texture;
     if (!t || t->Empty() || color.a <= 0) return;
     Vector2 s = size();

@@ -16,7 +16,7 @@ class Renderer;
 // later; within one order the farther picture draws first.
 class SpriteRenderer : public Component {
 public:
-    // A picture asset: a TextureAsset, or the UI toolkit's sprite (whose part of the texture and
+    // A picture asset: a TextureAsset, or a Sprite (whose part of the texture and
     // pixels per unit then count).
     std::shared_ptr<Asset> sprite;
     Color color = Color::White();

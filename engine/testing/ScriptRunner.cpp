@@ -13,16 +13,7 @@
 #include <cstdlib>
 #include <set>
 
-#if __has_include("engine/ui/Layout.h")
 #include "engine/ui/Layout.h"
-#else
-// The UI toolkit's screen rectangle of an element (canvas pixels, y down). Weak until the toolkit is
-// linked in, so that the runner works on world objects alone before it.
-namespace engine {
-[[gnu::weak]] std::optional<Rect> UiScreenRect(const SceneObject* object);
-} // namespace engine
-#define TOVRA_UI_RECT_WEAK 1
-#endif
 
 namespace engine::testing {
 namespace {
@@ -285,10 +276,7 @@ bool ScriptRunner::Fail(const Command& c, const std::string& why) {
 
 std::optional<Vector2> ScriptRunner::ScreenPointOf(const SceneObject* object) {
     if (!object) return std::nullopt;
-#ifdef TOVRA_UI_RECT_WEAK
-    if (&engine::UiScreenRect != nullptr)
-#endif
-        if (auto r = engine::UiScreenRect(object)) return r->center();
+    if (auto r = engine::UiScreenRect(object)) return r->center();
     if (Camera* cam = Camera::main()) {
         Vector3 s = cam->WorldToScreenPoint(object->transform().position());
         if (s.z > 0) return Vector2{s.x, s.y};

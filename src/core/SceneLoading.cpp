@@ -4,6 +4,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/World.h"
 #include "engine/device/Os.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ TOVRA_REGISTER_TYPE(QuitApplication, "QuitApplication");
 TOVRA_REGISTER_TYPE(DownloadObb, "DownloadObb");
 TOVRA_REGISTER_TYPE(TemplateLoader, "TemplateLoader");
 TOVRA_REGISTER_TYPE(URLLauncher, "URLLauncher");
+TOVRA_REGISTER_TYPE(SetTextFromVersionNumber, "SetTextFromVersionNumber");
 
 namespace {
 const char* kSceneToLoad = "SceneToLoad";
@@ -97,6 +99,21 @@ void TemplateLoader::Awake() {
 
 void TemplateLoader::OnDestroy() {
     if (auto* i = instance.get()) engine::Destroy(i);
+}
+
+void SetTextFromVersionNumber::Register(engine::TypeBuilder<SetTextFromVersionNumber>& t) {
+    t.Base<engine::Component>();
+}
+
+std::string SetTextFromVersionNumber::VersionText() {
+    return TOVRA_APP_VERSION;
+}
+
+void SetTextFromVersionNumber::Start() {
+    if (auto* text = GetComponent<engine::Text>())
+        text->text = "V " + VersionText();
+    else
+        engine::Log::Warning("SetTextFromVersionNumber on '" + name() + "' has no text element.");
 }
 
 void URLLauncher::Register(engine::TypeBuilder<URLLauncher>& t) {

@@ -63,6 +63,16 @@ protected:
     void OnDestroy() override;
 };
 
+// Shows "V " and the app's version in the text element of its object.
+class SetTextFromVersionNumber : public engine::Component {
+public:
+    static std::string VersionText();
+    static void Register(engine::TypeBuilder<SetTextFromVersionNumber>& t);
+
+protected:
+    void Start() override;
+};
+
 // A button action: opens a web address with the system's handler.
 class URLLauncher : public engine::Component {
 public:

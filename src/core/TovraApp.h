@@ -6,6 +6,12 @@
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <string>
+
+class UserLoginResult;
+class UserRegistrationResult;
+class LessonReportResult;
+class MunicipalitiesCatalogData;
 
 namespace Tovra::Framework::Managers {
 
@@ -24,6 +30,26 @@ public:
     void InternetConnectionFailedDelegate();
 
     void Init() override;
+
+    // The backend's operations (defined with the backend, src/backend/TovraAppBackend.cpp, so this
+    // core stays free of it). Each returns at once and answers through its callback, if one is given.
+    // Sign-in: the user's file on the device first (no request), else, online, "/user/session". The
+    // form with the typed password also sends it, which a backend that checks passwords requires.
+    static void UserLogin(const std::string& userID,
+                          Quarn::Framework::Delegates::SimpleDelegate<UserLoginResult> userLoginDelegate);
+    static void UserLogin(const std::string& userID, const std::string& password,
+                          Quarn::Framework::Delegates::SimpleDelegate<UserLoginResult> userLoginDelegate);
+    static void RegisterUser(
+        const std::string& userJson,
+        Quarn::Framework::Delegates::SimpleDelegate<UserRegistrationResult> userRegistrationResultDelegate);
+    static void
+    UserUpdate(const std::string& userJson,
+               Quarn::Framework::Delegates::SimpleDelegate<UserRegistrationResult> userUpdateResultDelegate);
+    static void
+    UserProgress(const std::string& userProgressJson,
+                 Quarn::Framework::Delegates::SimpleDelegate<LessonReportResult> userProgressResultDelegate);
+    void GetMunicipalitiesCatalog(
+        Quarn::Framework::Delegates::SimpleDelegate<MunicipalitiesCatalogData> municipalitiesCatalogDelegate);
 
     // Pictures as text: PNG bytes in standard Base64, and back (the texture takes the image's size).
     static std::string Texture2DToString(const engine::Texture& texture);

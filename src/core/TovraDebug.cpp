@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Input.h"
+#include "engine/ui/Text.h"
 
 namespace Tovra::Framework::Managers {
 

@@ -188,3 +188,27 @@ engine::Routine AnimManager::ScaleRoutine(engine::Ref<engine::SceneObject> targe
     }
     if (target) target->transform().localScale = end;
 }
+
+void AnimManager::FadeColorTo(engine::Graphic* graphic, engine::Color destColor, float duration,
+                              float delay) {
+    if (!graphic) return;
+    engine::Ref<engine::Graphic> g(graphic);
+    FadeColorTo(ColorProperty{engine::Ref<engine::Object>(graphic),
+                              [g] { return g ? g->color : engine::Color{}; },
+                              [g](engine::Color c) {
+                                  if (g) g->color = c;
+                              }},
+                destColor, duration, delay);
+}
+
+void AnimManager::FadeAlphaTo(engine::CanvasGroup* canvasGroup, float destAlpha, float duration,
+                              float delay) {
+    if (!canvasGroup) return;
+    engine::Ref<engine::CanvasGroup> cg(canvasGroup);
+    FadeAlphaTo(AlphaProperty{engine::Ref<engine::Object>(canvasGroup),
+                              [cg] { return cg ? cg->alpha : 0.0f; },
+                              [cg](float a) {
+                                  if (cg) cg->alpha = a;
+                              }},
+                destAlpha, duration, delay);
+}

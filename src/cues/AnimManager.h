@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
 #include "core/MonoSingleton.h"
 #include "cues/AnimationCurve.h"
 #include "cues/EInterpolationType.h"
@@ -36,6 +39,9 @@ class AnimManager : public Quarn::Framework::Utils::MonoSingleton<AnimManager> {
 public:
     static void FadeColorTo(ColorProperty graphic, engine::Color destColor, float duration, float delay);
     static void FadeAlphaTo(AlphaProperty canvasGroup, float destAlpha, float duration, float delay);
+    // The UI's graphics and canvas groups.
+    static void FadeColorTo(engine::Graphic* graphic, engine::Color destColor, float duration, float delay);
+    static void FadeAlphaTo(engine::CanvasGroup* canvasGroup, float destAlpha, float duration, float delay);
     // The anchored position of the object's rectangle transform; the z of the given vector is ignored.
     static void AnchoredPositionTo(engine::Transform* rectTransform, engine::Vector3 anchoredPosition,
                                    float duration, float delay, EInterpolationType interpolation);

@@ -2,11 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
 
 namespace Quarn::Framework::Localization {
 namespace {
+// The UI toolkit's text, unless a test puts another writer in its place.
 TextElement::Writer& TheWriter() {
-    static TextElement::Writer w;
+    static TextElement::Writer w = [](engine::SceneObject* o, const std::string& s) {
+        auto* t = o->GetComponent<engine::Text>();
+        if (t) t->text = s;
+        return t != nullptr;
+    };
     return w;
 }
 } // namespace

@@ -9,13 +9,8 @@ class SceneObject;
 
 namespace Quarn::Framework::Localization {
 
-// How a looked-up text reaches the text element on a scene object. The UI toolkit's text lives in
-// the engine, which cannot know this folder, so the app installs the writer once at start-up:
-//   TextElement::SetWriter([](engine::SceneObject* o, const std::string& s) {
-//       auto* t = o->GetComponent<engine::Text>();
-//       if (t) t->SetText(s);
-//       return t != nullptr;
-//   });
+// How a looked-up text reaches the text element on a scene object: the UI toolkit's Text by
+// default; tests may install another writer.
 struct TextElement {
     // Returns false when the object has no text element.
     using Writer = std::function<bool(engine::SceneObject*, const std::string&)>;

@@ -1,6 +1,7 @@
 #include "userdata/DateTimeUtils.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 #include <cctype>
 #include <ctime>
@@ -55,13 +56,7 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
     return parts;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
+using engine::TextUtil;
 
 } // namespace
 
@@ -95,11 +90,11 @@ std::optional<DateTime> DateTimeUtils::TryParse(std::string_view text, std::stri
         if (error) *error = "String '" + std::string(text) + "' was not recognized as a valid DateTime.";
         return std::nullopt;
     };
-    std::string_view s = Trim(text);
+    std::string_view s = TextUtil::Trim(text);
     std::string_view datePart = s, timePart;
     if (auto at = s.find_first_of(" T"); at != std::string_view::npos) {
         datePart = s.substr(0, at);
-        timePart = Trim(s.substr(at + 1));
+        timePart = TextUtil::Trim(s.substr(at + 1));
         if (timePart.empty()) return fail();
     }
     auto date = Split(datePart, '-');

@@ -1,5 +1,6 @@
 #include "userdata/NumberText.h"
 
+#include "engine/core/Text.h"
 #include "engine/device/Culture.h"
 
 #include <cctype>
@@ -11,13 +12,7 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
+using engine::TextUtil;
 
 std::string_view SkipPlus(std::string_view s) {
     if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
@@ -27,7 +22,7 @@ std::string_view SkipPlus(std::string_view s) {
 } // namespace
 
 std::optional<std::int64_t> NumberText::ParseInt64(std::string_view text) {
-    auto s = SkipPlus(Trim(text));
+    auto s = SkipPlus(TextUtil::Trim(text));
     std::int64_t v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;

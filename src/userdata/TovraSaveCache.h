@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
+#include "engine/core/Routine.h"
 #include "userdata/BackendResults.h"
 #include "userdata/UserData.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,9 +44,21 @@ public:
     void ClearLocalDatabase();
     void Log(const std::string& s);
 
+    // The synchronisation with the backend (defined with the backend, src/backend/TovraSaveCacheSync.cpp).
+    // Starts a pass over every user file unless one is running (`synching`); online start-up and
+    // every save of the signed-in user while online call it.
+    static void SyncUserCache();
+    // Sends each lesson of the user not yet accepted ("/lesson/session") and merges the answers in.
+    engine::Routine SyncUserProgress(std::shared_ptr<UserData> userData);
+    // Takes the backend's processed_at and its copies of the topics the lesson has.
+    static void UpdateLessonWithLessonReport(Lesson& lesson, const LessonReportResult& lessonReportResult);
+
     static void Register(engine::TypeBuilder<TovraSaveCache>& t);
 
 private:
+    engine::Routine SyncAllUsers();
+    engine::Routine SyncUser(std::string fileName, std::shared_ptr<int> accepted);
+
     static std::string PathFor(const std::string& idCode);
 };
 

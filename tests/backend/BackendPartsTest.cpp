@@ -1,26 +1,46 @@
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "BackendOptions.h"
 #include "BackendRecords.h"
 #include "BackendServer.h"
+#include "BackendService.h"
+#include "ClientRateLimiter.h"
 #include "PasswordHasher.h"
+#include "PasswordVault.h"
 #include "SignInLimiter.h"
+#include "SqliteBackendStore.h"
 
 using namespace backend;
 
 namespace {
 const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kKeyHex = "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff";
+
+std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("tovra_backend_parts_" + std::to_string(getpid()) + "_" + name);
 }
+} // namespace
 
 TEST(BackendOptions, ParsesTheCommandLine) {
-    ParsedOptions p = ParseBackendOptions(
-        {"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns", "t.csv"}, kToken.c_str());
+    ParsedOptions p = ParseBackendOptions({"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns",
+                                           "t.csv", "--session-rate", "5", "--key-file", "k.key"},
+                                          kToken.c_str(), kKeyHex.c_str());
     EXPECT_EQ(p.error, "");
     EXPECT_EQ(p.options.port, 0);
     EXPECT_EQ(p.options.db, "a.db");
     EXPECT_EQ(p.options.host, "0.0.0.0");
     EXPECT_EQ(p.options.townsFile, "t.csv");
     EXPECT_EQ(p.options.token, kToken);
+    EXPECT_EQ(p.options.sessionRate, 5);
+    EXPECT_EQ(p.options.keyFile, "k.key"); // the command line wins over the environment
+    EXPECT_EQ(p.options.keyHex, "");
 
     ParsedOptions defaults =
         ParseBackendOptions({"--db", "a.db", "--token", kToken}, "ffffffffffffffffffffffffffffffff");
@@ -28,6 +48,14 @@ TEST(BackendOptions, ParsesTheCommandLine) {
     EXPECT_EQ(defaults.options.host, "127.0.0.1");
     EXPECT_EQ(defaults.options.port, 8080);
     EXPECT_EQ(defaults.options.token, kToken); // the command line wins over the environment
+    EXPECT_EQ(defaults.options.sessionRate, 30);
+    EXPECT_EQ(defaults.options.keyFile, "a.db.key");
+
+    ParsedOptions fromEnv = ParseBackendOptions({"--db", "a.db"}, kToken.c_str(), kKeyHex.c_str());
+    EXPECT_EQ(fromEnv.error, "");
+    EXPECT_EQ(fromEnv.options.keyHex, kKeyHex);
+    EXPECT_EQ(fromEnv.options.keyFile, "");
+    EXPECT_EQ(ParseBackendOptions({"--db", "a.db"}, kToken.c_str(), "").options.keyFile, "a.db.key");
 
     EXPECT_TRUE(ParseBackendOptions({"--help"}, nullptr).options.help);
 }
@@ -48,12 +76,20 @@ TEST(BackendOptions, RefusesBadCommandLines) {
         {{"--db", "a.db", "--port", "80x"}, kToken.c_str(), "--port"},
         {{"--db"}, kToken.c_str(), "needs a value"},
         {{"--db", "a.db", "--verbose"}, kToken.c_str(), "unknown argument"},
+        {{"--db", "a.db", "--session-rate", "0"}, kToken.c_str(), "--session-rate"},
+        {{"--db", "a.db", "--session-rate", "-3"}, kToken.c_str(), "--session-rate"},
+        {{"--db", "a.db", "--key-file"}, kToken.c_str(), "needs a value"},
     };
     for (const Case& c : cases) {
         ParsedOptions p = ParseBackendOptions(c.args, c.env);
         EXPECT_NE(p.error.find(c.errorPart), std::string::npos) << p.error;
         // A rejected token is a secret and is never echoed.
         EXPECT_EQ(p.error.find("0123456789ABCDEF"), std::string::npos);
+    }
+    for (const std::string& badKey : {kKeyHex.substr(1), kKeyHex + "0", "zz" + kKeyHex.substr(2),
+                                      "-1" + kKeyHex.substr(2), std::string(" ") + kKeyHex.substr(1)}) {
+        ParsedOptions p = ParseBackendOptions({"--db", "a.db"}, kToken.c_str(), badKey.c_str());
+        EXPECT_EQ(p.error, "TOVRA_BACKEND_KEY must be 64 hexadecimal characters") << badKey;
     }
 }
 
@@ -84,6 +120,121 @@ TEST(PasswordHasher, SecretsEqualComparesWholeTexts) {
     EXPECT_FALSE(SecretsEqual(kToken, kToken.substr(0, 31)));
     EXPECT_FALSE(SecretsEqual(kToken, ""));
     EXPECT_TRUE(SecretsEqual("", ""));
+}
+
+TEST(PasswordVault, SealedPasswordsOpenOnlyWithTheirKeyAndIdCode) {
+    PasswordVault vault(PasswordVault::NewKey());
+    for (const std::string& password : {std::string("clave ñ"), std::string(""), std::string(1024, 'x')}) {
+        std::string a = vault.Seal(password, "0801199012345");
+        std::string b = vault.Seal(password, "0801199012345");
+        EXPECT_NE(a, b); // a fresh nonce each time
+        EXPECT_EQ(a.rfind("aes-256-gcm$", 0), 0u);
+        if (!password.empty()) {
+            EXPECT_EQ(a.find(password), std::string::npos);
+        }
+        EXPECT_EQ(vault.Open(a, "0801199012345"), password);
+        EXPECT_EQ(vault.Open(b, "0801199012345"), password);
+        EXPECT_FALSE(vault.Open(a, "0801199012346")); // moved onto another user's row
+        EXPECT_FALSE(PasswordVault(PasswordVault::NewKey()).Open(a, "0801199012345"));
+    }
+
+    const std::string sealed = vault.Seal("clave", "1");
+    auto flipped = [&](std::size_t at) {
+        std::string s = sealed;
+        s[at] = s[at] == '0' ? '1' : '0';
+        return s;
+    };
+    const std::size_t cipherAt = sealed.find('$', 12) + 1, tagAt = sealed.rfind('$') + 1;
+    for (const std::string& broken :
+         {std::string(""), std::string("clave"), flipped(12), flipped(cipherAt), flipped(tagAt),
+          flipped(sealed.size() - 1), sealed.substr(0, sealed.size() - 2), "aes-128-gcm" + sealed.substr(11),
+          sealed.substr(0, tagAt - 1), sealed + "$00",
+          sealed.substr(0, cipherAt) + "zz" + sealed.substr(cipherAt + 2)})
+        EXPECT_FALSE(vault.Open(broken, "1")) << broken;
+
+    EXPECT_THROW(PasswordVault(std::string(31, 'k')), std::invalid_argument);
+    EXPECT_THROW(PasswordVault(std::string(33, 'k')), std::invalid_argument);
+    SqliteBackendStore store(TempPath("nokey.db").string());
+    ServiceOptions noKey;
+    noKey.hashIterations = 1000;
+    EXPECT_THROW(BackendService(store, std::move(noKey)), std::invalid_argument);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(TempPath("nokey.db").string() + suffix);
+}
+
+TEST(PasswordVault, KeyFromHexTakesSixtyFourHexDigits) {
+    auto key = PasswordVault::KeyFromHex(kKeyHex);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->size(), 32u);
+    EXPECT_EQ(static_cast<unsigned char>((*key)[10]), 0xaa);
+    EXPECT_EQ(static_cast<unsigned char>((*key)[31]), 0xff);
+    EXPECT_FALSE(PasswordVault::KeyFromHex(""));
+    EXPECT_FALSE(PasswordVault::KeyFromHex(kKeyHex.substr(2) + "g0"));
+}
+
+TEST(PasswordVault, TheKeyFileIsMadeOwnerOnlyOnceAndThenReused) {
+    const std::filesystem::path path = TempPath("made.key");
+    std::filesystem::remove(path);
+    bool created = false;
+    std::string key = PasswordVault::LoadOrCreateKeyFile(path.string(), &created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(key.size(), 32u);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::filesystem::file_size(path), 32u);
+    EXPECT_EQ(PasswordVault::LoadOrCreateKeyFile(path.string(), &created), key);
+    EXPECT_FALSE(created);
+    EXPECT_NE(PasswordVault::LoadOrCreateKeyFile(TempPath("other.key").string()), key);
+    std::filesystem::remove(TempPath("other.key"));
+
+    // A key others may read, or a file of another size, stops the server rather than being used.
+    chmod(path.c_str(), 0644);
+    EXPECT_THROW(PasswordVault::LoadOrCreateKeyFile(path.string()), std::runtime_error);
+    std::filesystem::remove(path);
+    for (std::size_t size : {0u, 31u, 33u}) {
+        { std::ofstream(path, std::ios::binary) << std::string(size, 'k'); }
+        chmod(path.c_str(), 0600);
+        try {
+            PasswordVault::LoadOrCreateKeyFile(path.string());
+            ADD_FAILURE() << size << " bytes accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("exactly 32 bytes"), std::string::npos) << e.what();
+        }
+        std::filesystem::remove(path);
+    }
+    EXPECT_THROW(PasswordVault::LoadOrCreateKeyFile((TempPath("missing") / "k.key").string()),
+                 std::runtime_error);
+}
+
+TEST(ClientRateLimiter, AdmitsSoManyPerClientWithinTheWindow) {
+    auto t = ClientRateLimiter::Clock::time_point(std::chrono::seconds(100));
+    ClientRateLimiter limiter(3, std::chrono::seconds(60), [&] { return t; });
+    EXPECT_TRUE(limiter.Admit("a"));
+    t += std::chrono::seconds(30);
+    EXPECT_TRUE(limiter.Admit("a"));
+    EXPECT_TRUE(limiter.Admit("a"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(limiter.Admit("a")); // refusals are not counted
+    EXPECT_TRUE(limiter.Admit("b"));
+    t += std::chrono::seconds(30); // the first request leaves the window: room for one
+    EXPECT_TRUE(limiter.Admit("a"));
+    EXPECT_FALSE(limiter.Admit("a"));
+    EXPECT_THROW(ClientRateLimiter(0, std::chrono::seconds(60)), std::invalid_argument);
+}
+
+TEST(ClientKey, NamesIPv4HostsAndIPv6Prefixes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"::ffff:10.1.2.3", "10.1.2.3"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"", ""},
+    };
+    for (const auto& [address, key] : cases)
+        EXPECT_EQ(ClientKey(address), key) << address;
+    EXPECT_NE(ClientKey("2001:db8:1:3::1"), ClientKey("2001:db8:1:2::1"));
 }
 
 TEST(SignInLimiter, BlocksWithinTheWindowOnly) {

@@ -7,6 +7,10 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +18,7 @@
 #include "BackendRecords.h"
 #include "BackendServer.h"
 #include "BackendService.h"
+#include "PasswordVault.h"
 #include "SqliteBackendStore.h"
 #include "TownsData.h"
 #include "engine/core/Log.h"
@@ -110,6 +115,7 @@ protected:
     void StartServer() {
         store = std::make_unique<SqliteBackendStore>(dbPath);
         ServiceOptions options;
+        options.passwordKey = key;
         options.hashIterations = 1000;
         options.steadyNow = [this] {
             return SignInLimiter::Clock::time_point(std::chrono::seconds(clockSeconds));
@@ -159,9 +165,45 @@ protected:
     Answer SignIn(const std::string& ps, const std::string& password) {
         return Post("/user/session", {{"ps", ps}, {"password", password}});
     }
+    // As the app signs in: the code alone.
+    Answer SignIn(const std::string& ps) { return Post("/user/session", {{"ps", ps}}); }
+
+    // A sign-in by code from another loopback source address (all of 127/8 is loopback on Linux),
+    // so the server sees a second client.
+    int SignInStatusFrom(const char* sourceAddress, const std::string& ps) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{}, target{};
+        source.sin_family = target.sin_family = AF_INET;
+        inet_pton(AF_INET, sourceAddress, &source.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+        target.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+            close(fd);
+            ADD_FAILURE() << "cannot connect from " << sourceAddress;
+            return -1;
+        }
+        const std::string body = "ps=" + ps;
+        const std::string request =
+            "POST " + kBase + "/user/session HTTP/1.1\r\nHost: 127.0.0.1\r\n" + BackendServer::TokenHeader +
+            ": " + kToken + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        EXPECT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+        std::string answer;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        close(fd);
+        std::size_t start = answer.find("\r\n\r\n");
+        if (start == std::string::npos) return -1;
+        Json json = Json::parse(answer.substr(start + 4), nullptr, false);
+        return json.is_object() ? json.value("s", -1) : -1;
+    }
 
     std::filesystem::path dir;
     std::string dbPath;
+    std::string key = PasswordVault::NewKey();
     std::atomic<long> clockSeconds = 1000;
     std::atomic<int> dateCounter = 0;
     std::unique_ptr<SqliteBackendStore> store;
@@ -242,7 +284,47 @@ TEST_F(BackendServerTest, RegistrationAnswersTheBackendsCopyInRecordOrder) {
     EXPECT_EQ(again.body["s"], 203);
 }
 
-TEST_F(BackendServerTest, SignInChecksThePasswordByIdCodeOrPhone) {
+TEST_F(BackendServerTest, SignInByTheCodeAloneAnswersTheRecordWithItsPassword) {
+    const std::string password = "mi clave ñ & más=1";
+    std::string userId = Register(UserJson("0801199012345", password)).body["user_json"]["user_id"];
+    Answer ok = SignIn("0801199012345");
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(Keys(ok.body), (std::vector<std::string>{"s", "m", "user_data"}));
+    EXPECT_EQ(ok.body["s"], 100);
+    EXPECT_EQ(Keys(ok.body["user_data"]), kUserFields);
+    EXPECT_EQ(ok.body["user_data"]["user_id"], userId);
+    EXPECT_EQ(ok.body["user_data"]["password"], password);
+    EXPECT_EQ(ok.body["user_data"]["profile_pic"], "/9j/4AAQ");
+    // Through the phone number while no one else has it.
+    EXPECT_EQ(SignIn("90801199").body["user_data"]["password"], password);
+
+    // A profile change with the password keeps it readable for the next sign-in.
+    Post("/user/update", {{"user_json", UserJson("0801199012345", password, "Ana María").dump()}});
+    EXPECT_EQ(SignIn("0801199012345").body["user_data"]["first_name"], "Ana María");
+    EXPECT_EQ(SignIn("0801199012345").body["user_data"]["password"], password);
+
+    Register(UserJson("0801199054321", "otra")); // the same phone number "90801199"
+    struct Case {
+        httplib::Params fields;
+        const char* what;
+    };
+    const std::vector<Case> refused = {{{{"ps", "0801199099999"}}, "unknown user"},
+                                       {{{"ps", "90801199"}}, "phone number shared by two users"},
+                                       {{{"ps", ""}}, "empty code"},
+                                       {{{"ps", std::string(65, '1')}}, "code too long"},
+                                       {{}, "no fields"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        Answer a = Post("/user/session", c.fields);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.body["s"], 101);
+        EXPECT_EQ(Keys(a.body["user_data"]), kUserFields);
+        EXPECT_EQ(a.body["user_data"]["id_code"], "");
+        EXPECT_EQ(a.body["user_data"]["password"], "");
+    }
+}
+
+TEST_F(BackendServerTest, SignInWithAPasswordChecksItByIdCodeOrPhone) {
     std::string userId = Register(UserJson("0801199012345", "clave")).body["user_json"]["user_id"];
     Answer ok = SignIn("0801199012345", "clave");
     EXPECT_EQ(Keys(ok.body), (std::vector<std::string>{"s", "m", "user_data"}));
@@ -260,7 +342,7 @@ TEST_F(BackendServerTest, SignInChecksThePasswordByIdCodeOrPhone) {
     };
     const std::vector<Case> refused = {{{{"ps", "0801199012345"}, {"password", "Clave"}}, "wrong password"},
                                        {{{"ps", "0801199099999"}, {"password", "clave"}}, "unknown user"},
-                                       {{{"ps", "0801199012345"}}, "no password"},
+                                       {{{"ps", "0801199012345"}, {"password", ""}}, "empty password"},
                                        {{{"password", "clave"}}, "no id code"},
                                        {{}, "no fields"}};
     for (const Case& c : refused) {
@@ -280,6 +362,8 @@ TEST_F(BackendServerTest, RepeatedFailedSignInsBlockTheIdCodeForAMinute) {
     // Blocked now, even with the right password and through the phone number.
     EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 102);
     EXPECT_EQ(SignIn("90801199", "clave").body["s"], 102);
+    // The app's own sign-in sends no password and is not held up by someone else's guesses.
+    EXPECT_EQ(SignIn("0801199012345").body["s"], 100);
     // An update cannot be used to go on guessing.
     Answer update = Post("/user/update", {{"user_json", UserJson("0801199012345", "guess").dump()}});
     EXPECT_EQ(update.body["s"], 303);
@@ -289,6 +373,32 @@ TEST_F(BackendServerTest, RepeatedFailedSignInsBlockTheIdCodeForAMinute) {
 
     clockSeconds += 61;
     EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 100);
+}
+
+TEST_F(BackendServerTest, SignInsAreRateLimitedPerClientAddress) {
+    Register(UserJson("0801199012345", "clave"));
+    // Known, unknown and malformed requests all count: walking codes is what the limit is for.
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        Answer a = i % 3 == 0   ? SignIn("0801199012345")
+                   : i % 3 == 1 ? SignIn("08011990" + std::to_string(20000 + i))
+                                : Post("/user/session", {});
+        EXPECT_EQ(a.body["s"], i % 3 == 0 ? 100 : 101);
+    }
+    Answer blocked = SignIn("0801199012345");
+    EXPECT_EQ(blocked.status, 200);
+    EXPECT_EQ(blocked.body["s"], 102);
+    EXPECT_EQ(blocked.body["user_data"]["password"], "");
+    EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 102); // the password path too
+    EXPECT_EQ(SignInStatusFrom("127.0.0.2", "0801199012345"), 100);
+    // The other operations are not limited.
+    EXPECT_EQ(Post("/user/update", {{"user_json", UserJson("0801199012345", "clave").dump()}}).body["s"],
+              300);
+
+    clockSeconds += 59;
+    EXPECT_EQ(SignIn("0801199012345").body["s"], 102);
+    clockSeconds += 1; // the first requests leave the window
+    EXPECT_EQ(SignIn("0801199012345").body["s"], 100);
 }
 
 TEST_F(BackendServerTest, UpdateCreatesOrChangesTheUserOnlyWithItsPassword) {
@@ -438,6 +548,7 @@ TEST_F(BackendServerTest, TownLookupListsTheMunicipalities) {
 
     SqliteBackendStore store2((dir / "other.db").string());
     ServiceOptions noTowns;
+    noTowns.passwordKey = key;
     noTowns.hashIterations = 1000;
     BackendService empty(store2, std::move(noTowns));
     EXPECT_EQ(Json::parse(empty.LookupTowns())["s"], 601);
@@ -458,8 +569,29 @@ TEST_F(BackendServerTest, DataSurvivesARestart) {
     ASSERT_EQ(signIn.body["user_data"]["lessons_played"].size(), 1u);
     EXPECT_EQ(signIn.body["user_data"]["lessons_played"][0]["topic_played"][0]["lesson_topic_id"], 11);
     EXPECT_EQ(SignIn("0801199012345", "wrong").body["s"], 101);
+    EXPECT_EQ(SignIn("0801199012345").body["user_data"]["password"], "clave");
     EXPECT_EQ(Register(UserJson("0801199054321", "x")).body["user_json"]["user_id"],
               std::to_string(std::stoll(userId) + 1));
+}
+
+TEST_F(BackendServerTest, PasswordsSealedUnderAnotherKeyDoNotOpen) {
+    Register(UserJson("0801199012345", "SecretoMuyRaro4711"));
+    StopServer();
+    key = PasswordVault::NewKey();
+    StartServer();
+    engine::Log::ClearCapture();
+
+    Answer a = SignIn("0801199012345");
+    EXPECT_EQ(a.body["s"], 101);
+    EXPECT_EQ(a.body["user_data"]["password"], "");
+    EXPECT_TRUE(engine::Log::Contains("the stored password does not open with this server's key"));
+    EXPECT_FALSE(engine::Log::Contains("SecretoMuyRaro4711"));
+    EXPECT_FALSE(engine::Log::Contains("0801199012345"));
+    // The hash does not depend on the key: the password path still signs in, and an update that
+    // proves the password seals it under the key in use.
+    EXPECT_EQ(SignIn("0801199012345", "SecretoMuyRaro4711").body["s"], 100);
+    Post("/user/update", {{"user_json", UserJson("0801199012345", "SecretoMuyRaro4711").dump()}});
+    EXPECT_EQ(SignIn("0801199012345").body["user_data"]["password"], "SecretoMuyRaro4711");
 }
 
 TEST_F(BackendServerTest, PasswordsAreNeitherStoredNorLoggedInClear) {
@@ -468,15 +600,25 @@ TEST_F(BackendServerTest, PasswordsAreNeitherStoredNorLoggedInClear) {
     Register(UserJson("0801199012345", password));
     SignIn("0801199012345", password);
     SignIn("0801199012345", password + "x");
+    EXPECT_EQ(SignIn("0801199012345").body["user_data"]["password"], password);
     Post("/user/update", {{"user_json", UserJson("0801199012345", password).dump()}});
-    StopServer(); // closes the database, so the WAL is folded into the file
 
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str().find(password), std::string::npos) << entry.path();
-    }
+    auto scan = [&](const char* when) {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            EXPECT_EQ(bytes.str().find(password), std::string::npos) << when << ": " << entry.path();
+            ++files;
+        }
+        return files;
+    };
+    // While serving, the newest pages are in the WAL; after the stop they are folded into the file.
+    EXPECT_TRUE(std::filesystem::exists(dbPath + "-wal"));
+    scan("serving");
+    StopServer();
+    EXPECT_GT(scan("stopped"), 0);
     EXPECT_FALSE(engine::Log::Contains(password));
     EXPECT_TRUE(engine::Log::Contains("POST /wsmobile/v1/user/session 200"));
     StartServer();
@@ -506,4 +648,14 @@ TEST_F(BackendServerTest, ConcurrentClientsAllGetTheirAnswers) {
 TEST(BackendServiceDate, LocalDateTextIsTheBackendDateForm) {
     EXPECT_TRUE(std::regex_match(BackendService::LocalDateText(),
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")));
+}
+
+TEST_F(BackendServerTest, ALearnersRecordLargerThanAFewKilobytesIsAccepted) {
+    // A user with a photo and many lessons far exceeds the 8 KiB a form may have by default.
+    Json big = UserJson("0801199012345", "clave");
+    big["user_json"]["profile_pic"] = std::string(40000, 'A');
+    Answer a = Post("/user/update", {{"user_json", big.dump()}});
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.body["s"], 300);
+    EXPECT_EQ(a.body["user_json"]["profile_pic"].get<std::string>().size(), 40000u);
 }

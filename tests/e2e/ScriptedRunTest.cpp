@@ -77,9 +77,10 @@ struct ScriptedRun : ::testing::Test {
         std::ofstream(p) << text;
         return p;
     }
-    Outcome Play(const std::string& script, const std::vector<std::string>& extra = {}) {
+    Outcome Play(const std::string& script, const std::vector<std::string>& extra = {},
+                 const std::string& scene = "Inicio") {
         std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--scene",
-                                      "Inicio",     "--script",   Script(script).string()};
+                                      scene,        "--script",   Script(script).string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return Tovra(args, dir);
     }
@@ -117,6 +118,33 @@ TEST_F(ScriptedRun, AMalformedScriptIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("line 2: click"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Campaign ID"), std::string::npos) << r.output;
+}
+
+TEST_F(ScriptedRun, TheUiDemoAnswersClicksDragsAndTyping) {
+    fs::path before = dir / "before.png", after = dir / "after.png";
+    Outcome r = Play("shot " + before.string() +
+                         "\n"
+                         "click Canvas/Widgets/ClickButton\n"
+                         "until-active Canvas/Widgets/Clicked 2\n"
+                         "drag Canvas/Widgets/Slider/HandleArea/Handle Canvas/Widgets/Slider/Background\n"
+                         "click Canvas/Widgets/Field\n"
+                         "type ¿Cuánto ahorras?\n"
+                         "key Backspace\n"
+                         "expect-text Canvas/Widgets/Field/Text ¿Cuánto ahorras\n"
+                         "shot " +
+                         after.string() + "\n",
+                     {}, "UI Demo");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto a = engine::ImageCodec::LoadFile(before.string());
+    auto b = engine::ImageCodec::LoadFile(after.string());
+    ASSERT_TRUE(a && b);
+    // The slider's fill reaches further right, and the field now holds text.
+    auto differs = [&](int x, int y) { return !(a->GetPixel(x, y) == b->GetPixel(x, y)); };
+    EXPECT_TRUE(differs(300, 424)) << "slider unchanged";
+    bool fieldChanged = false;
+    for (int x = 80; x < 300 && !fieldChanged; x += 2)
+        fieldChanged = differs(x, 712);
+    EXPECT_TRUE(fieldChanged) << "field unchanged";
 }
 
 TEST(TovraHelp, NamesTheScriptCommands) {

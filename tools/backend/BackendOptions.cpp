@@ -2,10 +2,13 @@
 
 #include <charconv>
 
+#include "PasswordVault.h"
+
 namespace backend {
 
 std::string BackendUsage() {
-    return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE] [--help]\n"
+    return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE]\n"
+           "                    [--key-file FILE] [--session-rate N] [--help]\n"
            "\n"
            "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1.\n"
            "  --port N       port to listen on (default 8080; 0 takes a free port)\n"
@@ -16,6 +19,10 @@ std::string BackendUsage() {
            "  --host ADDR    address to listen on (default 127.0.0.1)\n"
            "  --towns FILE   municipalities for /lookup/town, CSV \"codigo,departamento,municipio\"\n"
            "                 with one header line (default: the built-in list of Honduras)\n"
+           "  --key-file FILE  the key the stored passwords are encrypted with, 32 bytes, made with\n"
+           "                 mode 0600 when missing (default: the database file name plus \".key\");\n"
+           "                 or set TOVRA_BACKEND_KEY to the key as 64 hexadecimal characters\n"
+           "  --session-rate N  sign-in requests one client address may make per minute (default 30)\n"
            "  --help         this text\n"
            "The bound address is printed on standard output once the server accepts requests.\n";
 }
@@ -27,7 +34,8 @@ bool IsValidAppToken(const std::string& token) {
     return true;
 }
 
-ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken) {
+ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken,
+                                  const char* envKey) {
     ParsedOptions parsed;
     BackendOptions& o = parsed.options;
     bool tokenGiven = false;
@@ -37,7 +45,8 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             o.help = true;
             return parsed;
         }
-        if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns") {
+        if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns" &&
+            arg != "--key-file" && arg != "--session-rate") {
             parsed.error = "unknown argument: " + arg;
             return parsed;
         }
@@ -61,11 +70,23 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             tokenGiven = true;
         } else if (arg == "--host") {
             o.host = value;
+        } else if (arg == "--key-file") {
+            o.keyFile = value;
+        } else if (arg == "--session-rate") {
+            int rate = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+            if (ec != std::errc() || end != value.data() + value.size() || rate < 1) {
+                parsed.error = "--session-rate needs a whole number of at least 1, not " + value;
+                return parsed;
+            }
+            o.sessionRate = rate;
         } else {
             o.townsFile = value;
         }
     }
     if (!tokenGiven && envToken) o.token = envToken;
+    if (o.keyFile.empty() && envKey && *envKey) o.keyHex = envKey;
+    if (o.keyFile.empty() && o.keyHex.empty() && !o.db.empty()) o.keyFile = o.db + ".key";
     if (o.db.empty()) {
         parsed.error = "--db FILE is required";
     } else if (o.token.empty()) {
@@ -74,6 +95,8 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
     } else if (!IsValidAppToken(o.token)) {
         // The value itself is a secret and is not repeated.
         parsed.error = "the app token must be 32 lowercase hexadecimal characters";
+    } else if (!o.keyHex.empty() && !PasswordVault::KeyFromHex(o.keyHex)) {
+        parsed.error = "TOVRA_BACKEND_KEY must be 64 hexadecimal characters";
     }
     return parsed;
 }

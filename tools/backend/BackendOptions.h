@@ -12,6 +12,11 @@ struct BackendOptions {
     std::string token;
     // Empty: the municipalities built into the program.
     std::string townsFile;
+    // The password key: the file (made when missing) unless keyHex came from TOVRA_BACKEND_KEY.
+    // Without either, "<db>.key".
+    std::string keyFile;
+    std::string keyHex;
+    int sessionRate = 30;
     bool help = false;
 };
 
@@ -21,8 +26,10 @@ struct ParsedOptions {
     std::string error;
 };
 
-// args without the program name; envToken is TOVRA_APP_TOKEN (may be null). --token wins over it.
-ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken);
+// args without the program name; envToken is TOVRA_APP_TOKEN and envKey TOVRA_BACKEND_KEY (either may
+// be null). --token wins over the one, --key-file over the other.
+ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const char* envToken,
+                                  const char* envKey = nullptr);
 std::string BackendUsage();
 
 // The app token is 32 lowercase hexadecimal characters.

@@ -1,7 +1,11 @@
 #include "BackendServer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
+
+#include <arpa/inet.h>
 
 #include <httplib.h>
 
@@ -66,9 +70,29 @@ std::map<std::string, std::string> DecodeForm(std::string_view body) {
     return fields;
 }
 
+std::string ClientKey(const std::string& remoteAddress) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, remoteAddress.c_str(), &v6) != 1) return remoteAddress;
+    const unsigned char* b = v6.s6_addr;
+    // An IPv4 client reached over an IPv6 socket is that IPv4 address.
+    static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(mapped, mapped + 12, b))
+        return std::to_string(b[12]) + "." + std::to_string(b[13]) + "." + std::to_string(b[14]) + "." +
+               std::to_string(b[15]);
+    // One IPv6 host usually holds a whole /64 and can change addresses within it at will.
+    char text[INET6_ADDRSTRLEN];
+    in6_addr prefix{};
+    std::copy(b, b + 8, prefix.s6_addr);
+    inet_ntop(AF_INET6, &prefix, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
 BackendServer::BackendServer(BackendService& service, std::string appToken)
     : service(service), appToken(std::move(appToken)), http(std::make_unique<httplib::Server>()) {
     http->set_payload_max_length(kMaxBody);
+    // Answers go out at once; without it every answer on a kept-alive connection waits for the
+    // client's delayed acknowledgement (about 40 ms).
+    http->set_tcp_nodelay(true);
     http->set_read_timeout(std::chrono::seconds(30));
     http->set_write_timeout(std::chrono::seconds(30));
     // Method, path and status only: bodies carry passwords and photos.
@@ -96,17 +120,25 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::Route() {
-    using Operation = std::string (BackendService::*)(const FormFields&);
+    using Operation = std::function<std::string(const FormFields&, const httplib::Request&)>;
     struct PostRoute {
         const char* path;
         Endpoint endpoint;
         Operation operation;
     };
+    auto formOnly = [this](std::string (BackendService::*operation)(const FormFields&)) {
+        return [this, operation](const FormFields& form, const httplib::Request&) {
+            return (service.*operation)(form);
+        };
+    };
     const PostRoute posts[] = {
-        {"/user/session", Endpoint::Session, &BackendService::SignIn},
-        {"/user/registry", Endpoint::Registry, &BackendService::Register},
-        {"/user/update", Endpoint::Update, &BackendService::Update},
-        {"/lesson/session", Endpoint::LessonSession, &BackendService::ReportLesson},
+        {"/user/session", Endpoint::Session,
+         [this](const FormFields& form, const httplib::Request& req) {
+             return service.SignIn(form, ClientKey(req.remote_addr));
+         }},
+        {"/user/registry", Endpoint::Registry, formOnly(&BackendService::Register)},
+        {"/user/update", Endpoint::Update, formOnly(&BackendService::Update)},
+        {"/lesson/session", Endpoint::LessonSession, formOnly(&BackendService::ReportLesson)},
     };
 
     // Answers the refusal and returns false when the request lacks the right app token.
@@ -131,11 +163,23 @@ void BackendServer::Route() {
 
     for (const char* base : BasePaths) {
         for (const PostRoute& route : posts) {
+            // The body is read here rather than by the library: its own reading caps url-encoded
+            // forms at 8 KiB, and a learner's record with its lessons is larger than that.
             http->Post(std::string(base) + route.path,
-                       [this, admitted, route](const httplib::Request& req, httplib::Response& res) {
+                       [this, admitted, route](const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& read) {
                            if (!admitted(req, res, route.endpoint)) return;
-                           FormFields form = IsForm(req) ? DecodeForm(req.body) : FormFields{};
-                           res.set_content((service.*route.operation)(form), kJson);
+                           std::string body;
+                           bool fits = read([&](const char* data, std::size_t length) {
+                               body.append(data, length);
+                               return body.size() <= kMaxBody;
+                           });
+                           if (!fits || body.size() > kMaxBody) {
+                               res.status = 413;
+                               return;
+                           }
+                           FormFields form = IsForm(req) ? DecodeForm(body) : FormFields{};
+                           res.set_content(route.operation(form, req), kJson);
                        });
         }
         http->Get(std::string(base) + "/lookup/town",

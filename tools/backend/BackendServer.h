@@ -47,4 +47,8 @@ private:
 // repeated names wins.
 std::map<std::string, std::string> DecodeForm(std::string_view body);
 
+// The name a client is rate-limited by: its IPv4 address (also when it arrives IPv4-mapped), or the
+// /64 prefix of its IPv6 address. Any other text is taken as it is.
+std::string ClientKey(const std::string& remoteAddress);
+
 } // namespace backend

@@ -15,6 +15,7 @@ constexpr std::size_t kMaxPassword = 1024;
 // One message for an unknown user and a wrong password, so the answer does not tell which.
 constexpr const char* kWrongSignIn = "Incorrect id code or password";
 constexpr const char* kBlocked = "Too many failed attempts for this id code; try again later";
+constexpr const char* kTooFast = "Too many sign-in requests from this address; try again later";
 
 const std::string* Find(const FormFields& form, const char* name) {
     auto it = form.find(name);
@@ -28,8 +29,9 @@ void LogStoreFailure(const char* operation, const StoreError& e) {
 } // namespace
 
 BackendService::BackendService(BackendStore& store, ServiceOptions options)
-    : store(store), hasher(options.hashIterations),
-      limiter(options.maxFailedSignIns, options.failureWindow, std::move(options.steadyNow)),
+    : store(store), hasher(options.hashIterations), vault(std::move(options.passwordKey)),
+      limiter(options.maxFailedSignIns, options.failureWindow, options.steadyNow),
+      sessionLimiter(options.sessionRate, options.sessionWindow, options.steadyNow),
       dateText(options.dateText ? std::move(options.dateText) : LocalDateText),
       towns(std::move(options.towns)) {}
 
@@ -44,20 +46,22 @@ std::string BackendService::LocalDateText() {
 }
 
 UserRecord BackendService::Answered(const StoredUser& user, const std::string& password) {
+    // The app keeps the password in the user's file and compares the typed one with it; the stored
+    // hash and the sealed copy never leave.
     UserRecord record = user.record;
-    // The app keeps the password in the user's file and compares the typed one with it, so the
-    // caller gets back the password it has just proved; the stored hash never leaves.
     record.password = password;
     record.lessonsPlayed = store.LessonsOfUser(std::stoll(user.record.userId));
     return record;
 }
 
-std::string BackendService::SignIn(const FormFields& form) {
+std::string BackendService::SignIn(const FormFields& form, const std::string& client) {
+    // Before anything else, so that walking id codes costs the caller time and the store nothing.
+    if (!sessionLimiter.Admit(client)) return LoginAnswer(Code::LoginBlockedUser, kTooFast, {});
     const std::string* ps = Find(form, "ps");
     const std::string* password = Find(form, "password");
-    if (!ps || ps->empty() || !password || password->empty())
+    if (!ps || ps->empty() || (password && password->empty()))
         return LoginAnswer(Code::LoginIncorrectPassword, "Missing id code or password", {});
-    if (ps->size() > kMaxIdCode || password->size() > kMaxPassword)
+    if (ps->size() > kMaxIdCode || (password && password->size() > kMaxPassword))
         return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     try {
         std::optional<StoredUser> user;
@@ -70,24 +74,44 @@ std::string BackendService::SignIn(const FormFields& form) {
                 if (byPhone.size() == 1) user = std::move(byPhone.front());
             }
         }
-        const std::string& limitKey = user ? user->record.idCode : *ps;
-        if (limiter.IsBlocked(limitKey)) return LoginAnswer(Code::LoginBlockedUser, kBlocked, {});
-        bool accepted = false;
-        if (user)
-            accepted = PasswordHasher::Verify(*password, user->passwordHash);
-        else
-            hasher.VerifyDummy(*password);
-        if (!accepted) {
-            limiter.RecordFailure(limitKey);
-            return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
-        }
-        limiter.RecordSuccess(limitKey);
-        std::lock_guard lock(storeMutex);
-        return LoginAnswer(Code::LoginOk, "OK", Answered(*user, *password));
+        return password ? SignInWithPassword(user, *ps, *password) : SignInByCode(user);
     } catch (const StoreError& e) {
         LogStoreFailure("Sign-in", e);
         return LoginAnswer(Code::LoginIncorrectPassword, "Database error", {});
     }
+}
+
+std::string BackendService::SignInWithPassword(const std::optional<StoredUser>& user, const std::string& ps,
+                                               const std::string& password) {
+    const std::string& limitKey = user ? user->record.idCode : ps;
+    if (limiter.IsBlocked(limitKey)) return LoginAnswer(Code::LoginBlockedUser, kBlocked, {});
+    bool accepted = false;
+    if (user)
+        accepted = PasswordHasher::Verify(password, user->passwordHash);
+    else
+        hasher.VerifyDummy(password);
+    if (!accepted) {
+        limiter.RecordFailure(limitKey);
+        return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
+    }
+    limiter.RecordSuccess(limitKey);
+    std::lock_guard lock(storeMutex);
+    return LoginAnswer(Code::LoginOk, "OK", Answered(*user, password));
+}
+
+std::string BackendService::SignInByCode(const std::optional<StoredUser>& user) {
+    // The app signs in with the code alone and compares the password on the device, so the answer
+    // must carry it. The per-id failure block does not apply here: it would only let anyone lock a
+    // user out of the app, while the code alone already yields the record.
+    if (!user) return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
+    std::optional<std::string> password = vault.Open(user->sealedPassword, user->record.idCode);
+    if (!password) {
+        engine::Log::Error("Sign-in of user " + user->record.userId +
+                           ": the stored password does not open with this server's key");
+        return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
+    }
+    std::lock_guard lock(storeMutex);
+    return LoginAnswer(Code::LoginOk, "OK", Answered(*user, *password));
 }
 
 std::string BackendService::Register(const FormFields& form) {
@@ -137,6 +161,9 @@ std::string BackendService::SaveUser(const FormFields& form, Write write) {
         user.record.topicsPlayed.clear();
         user.record.modifiedAt = dateText();
         user.passwordHash = existing ? existing->passwordHash : hasher.Hash(sent->password);
+        // Sealed afresh on every write: the password has just been proved, and a record sealed under
+        // an earlier key opens again from now on.
+        user.sealedPassword = vault.Seal(sent->password, sent->idCode);
 
         std::lock_guard lock(storeMutex);
         if (existing) {

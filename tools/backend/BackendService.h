@@ -4,12 +4,15 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BackendRecords.h"
 #include "BackendStore.h"
+#include "ClientRateLimiter.h"
 #include "PasswordHasher.h"
+#include "PasswordVault.h"
 #include "SignInLimiter.h"
 
 namespace backend {
@@ -18,9 +21,15 @@ namespace backend {
 using FormFields = std::map<std::string, std::string>;
 
 struct ServiceOptions {
+    // The server's key for the stored passwords, PasswordVault::KeyBytes raw bytes; required.
+    std::string passwordKey;
     int hashIterations = PasswordHasher::DefaultIterations;
     int maxFailedSignIns = 10;
     std::chrono::seconds failureWindow{60};
+    // Sign-in requests admitted per client within sessionWindow.
+    int sessionRate = 30;
+    std::chrono::seconds sessionWindow{60};
+    // The clock of both limiters.
     SignInLimiter::Now steadyNow = SignInLimiter::Clock::now;
     // The date text stamped into register_at, modified_at and processed_at; local time by default.
     std::function<std::string()> dateText;
@@ -31,9 +40,11 @@ struct ServiceOptions {
 // the JSON answer. Safe to call from several threads.
 class BackendService {
 public:
+    // Throws std::invalid_argument for a password key of the wrong size or a rate below 1.
     BackendService(BackendStore& store, ServiceOptions options);
 
-    std::string SignIn(const FormFields& form);
+    // client names the caller for the rate limit (ClientKey of its address).
+    std::string SignIn(const FormFields& form, const std::string& client);
     std::string Register(const FormFields& form);
     std::string Update(const FormFields& form);
     std::string ReportLesson(const FormFields& form);
@@ -45,13 +56,18 @@ public:
 private:
     enum class Write { Create, Update };
     std::string SaveUser(const FormFields& form, Write write);
-    // The backend's copy to send back: the stored record, its lessons and the caller's own password.
+    // The backend's copy to send back: the stored record, its lessons and the password in clear.
     UserRecord Answered(const StoredUser& user, const std::string& password);
+    std::string SignInWithPassword(const std::optional<StoredUser>& user, const std::string& ps,
+                                   const std::string& password);
+    std::string SignInByCode(const std::optional<StoredUser>& user);
 
     BackendStore& store;
     std::mutex storeMutex;
     PasswordHasher hasher;
+    PasswordVault vault;
     SignInLimiter limiter;
+    ClientRateLimiter sessionLimiter;
     std::function<std::string()> dateText;
     std::vector<Town> towns;
 };

@@ -10,10 +10,12 @@
 
 namespace backend {
 
-// A user as the backend keeps it: the record without its password, and the password's hash.
+// A user as the backend keeps it: the record without its password, the password's hash for checks,
+// and the password sealed under the server's key (PasswordVault) for the sign-in that returns it.
 struct StoredUser {
     UserRecord record;
     std::string passwordHash;
+    std::string sealedPassword;
 };
 
 class StoreError : public std::runtime_error {

@@ -14,7 +14,8 @@ CREATE TABLE IF NOT EXISTS users (
     id_code TEXT NOT NULL UNIQUE, birthdate TEXT NOT NULL, phone_number TEXT NOT NULL,
     email TEXT NOT NULL, town_id TEXT NOT NULL, town TEXT NOT NULL, profile_pic TEXT NOT NULL,
     campaign_id TEXT NOT NULL, device_name TEXT NOT NULL, avatar_info TEXT NOT NULL,
-    register_at TEXT NOT NULL, modified_at TEXT NOT NULL, password_hash TEXT NOT NULL);
+    register_at TEXT NOT NULL, modified_at TEXT NOT NULL, password_hash TEXT NOT NULL,
+    password_sealed TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS users_phone_number ON users (phone_number);
 CREATE TABLE IF NOT EXISTS lessons (
     lesson_played_id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -32,10 +33,10 @@ CREATE TABLE IF NOT EXISTS topics (
 )sql";
 
 // The user columns after user_id, in the order UserFields gives them.
-constexpr std::array<const char*, 17> kUserColumns = {
-    "first_name",   "last_name",   "gender",      "privacy",     "id_code",      "birthdate",
-    "phone_number", "email",       "town_id",     "town",        "profile_pic",  "campaign_id",
-    "device_name",  "avatar_info", "register_at", "modified_at", "password_hash"};
+constexpr std::array<const char*, 18> kUserColumns = {
+    "first_name",   "last_name",   "gender",      "privacy",     "id_code",       "birthdate",
+    "phone_number", "email",       "town_id",     "town",        "profile_pic",   "campaign_id",
+    "device_name",  "avatar_info", "register_at", "modified_at", "password_hash", "password_sealed"};
 constexpr int kUserColumnCount = static_cast<int>(kUserColumns.size());
 
 // "a, b, c" with each column name followed by the suffix the statement needs.
@@ -53,10 +54,10 @@ std::string ColumnList(const char* suffix, bool numbered) {
 template <typename User>
 auto UserFields(User& u) {
     auto& r = u.record;
-    return std::array{&r.firstName,  &r.lastName,    &r.gender,     &r.privacy,    &r.idCode,
-                      &r.birthdate,  &r.phoneNumber, &r.email,      &r.townId,     &r.town,
-                      &r.profilePic, &r.campaignId,  &r.deviceName, &r.avatarInfo, &r.registerAt,
-                      &r.modifiedAt, &u.passwordHash};
+    return std::array{&r.firstName,  &r.lastName,     &r.gender,        &r.privacy,    &r.idCode,
+                      &r.birthdate,  &r.phoneNumber,  &r.email,         &r.townId,     &r.town,
+                      &r.profilePic, &r.campaignId,   &r.deviceName,    &r.avatarInfo, &r.registerAt,
+                      &r.modifiedAt, &u.passwordHash, &u.sealedPassword};
 }
 static_assert(std::tuple_size_v<decltype(UserFields(std::declval<StoredUser&>()))> == kUserColumnCount);
 
@@ -144,6 +145,11 @@ SqliteBackendStore::SqliteBackendStore(const std::string& path) {
         Exec("PRAGMA foreign_keys = ON");
         Exec("PRAGMA journal_mode = WAL");
         Exec(kSchema);
+        // A database made before passwords were sealed lacks the column; say so instead of failing
+        // on the first sign-in.
+        if (sqlite3_exec(db, "SELECT password_sealed FROM users LIMIT 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw StoreError("database " + path + " has an older users table (no password_sealed column)");
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;

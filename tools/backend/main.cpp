@@ -9,12 +9,14 @@
 #include "BackendOptions.h"
 #include "BackendServer.h"
 #include "BackendService.h"
+#include "PasswordVault.h"
 #include "SqliteBackendStore.h"
 #include "TownsData.h"
 
 int main(int argc, char** argv) {
     using namespace backend;
-    ParsedOptions parsed = ParseBackendOptions({argv + 1, argv + argc}, std::getenv("TOVRA_APP_TOKEN"));
+    ParsedOptions parsed = ParseBackendOptions({argv + 1, argv + argc}, std::getenv("TOVRA_APP_TOKEN"),
+                                               std::getenv("TOVRA_BACKEND_KEY"));
     if (parsed.options.help) {
         std::cout << BackendUsage();
         return 0;
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     const BackendOptions& options = parsed.options;
 
     ServiceOptions serviceOptions;
+    serviceOptions.sessionRate = options.sessionRate;
     if (options.townsFile.empty()) {
         serviceOptions.towns = ParseTownsCsv(BuiltInTownsCsv());
     } else {
@@ -47,6 +50,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
+        if (!options.keyHex.empty()) {
+            serviceOptions.passwordKey = *PasswordVault::KeyFromHex(options.keyHex);
+        } else {
+            bool created = false;
+            serviceOptions.passwordKey = PasswordVault::LoadOrCreateKeyFile(options.keyFile, &created);
+            if (created) std::cerr << "tovra-backend: made a new password key in " << options.keyFile << "\n";
+        }
         SqliteBackendStore store(options.db);
         BackendService service(store, std::move(serviceOptions));
         BackendServer server(service, options.token);

@@ -2,6 +2,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,15 @@ TEST(SceneLoading, UrlLauncherOpensOnlyWebAddresses) {
     u->URL = "file:///etc/passwd";
     u->urlLinkOrWeb();
     EXPECT_TRUE(h.LogContains("Only web addresses (http, https) are opened", engine::LogLevel::Warning));
+}
+
+TEST(SceneLoading, VersionNumberShowsInItsText) {
+    engine::testing::Harness h;
+    auto* o = h.Create("Version");
+    o->EnsureRectTransform();
+    auto* text = o->AddComponent<engine::Text>();
+    o->AddComponent<SetTextFromVersionNumber>();
+    h.StepFrames(1);
+    EXPECT_EQ(text->text, "V " + SetTextFromVersionNumber::VersionText());
+    EXPECT_EQ(SetTextFromVersionNumber::VersionText(), "1.0.0");
 }

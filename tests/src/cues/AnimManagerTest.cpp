@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -222,3 +223,23 @@ TEST(SDInterpolators, AnglesGoTheShortWayAndVectorsConverge) {
 }
 
 } // namespace
+
+TEST(AnimManagerUi, FadesAGraphicsColourAndACanvasGroupsAlpha) {
+    engine::testing::Harness h;
+    AnimManager::instance.Reset();
+    AnimManager::applicationIsQuitting = false;
+    auto* o = h.Create("Panel");
+    o->EnsureRectTransform();
+    auto* group = o->AddComponent<engine::CanvasGroup>();
+    auto* image = o->AddComponent<engine::Image>();
+    image->color = {1, 1, 1, 1};
+    AnimManager::FadeColorTo(image, engine::Color{0, 0, 0, 1}, 0.5f, 0);
+    AnimManager::FadeAlphaTo(group, 0.0f, 0.5f, 0);
+    h.StepSeconds(0.25);
+    EXPECT_GT(image->color.r, 0.0f);
+    EXPECT_LT(image->color.r, 1.0f);
+    EXPECT_GT(group->alpha, 0.0f);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(image->color, (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(group->alpha, 0.0f);
+}

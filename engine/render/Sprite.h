@@ -11,7 +11,7 @@ namespace engine {
 
 // A picture for UI images: a texture, the part of it to show and, for sliced drawing, the borders
 // that keep their size while the middle stretches. Pictures (".png", ".jpg") load as sprites of the
-// whole texture; a JSON asset {"type": "engine.ui.Sprite", "settings": {"image": "images/x.png",
+// whole texture; a JSON asset {"type": "engine.render.Sprite", "settings": {"image": "images/x.png",
 // "border": [l, b, r, t]}} adds a rectangle or borders.
 class Sprite : public Asset {
 public:

@@ -1,4 +1,4 @@
-#include "engine/ui/Sprite.h"
+#include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -6,7 +6,7 @@
 
 namespace engine {
 
-TOVRA_REGISTER_TYPE(Sprite, "engine.ui.Sprite");
+TOVRA_REGISTER_TYPE(Sprite, "engine.render.Sprite");
 
 namespace {
 

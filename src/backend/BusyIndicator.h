@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Tovra::Framework::Managers {
+
+// The HUD's busy indicator (HUD.Instance.progressIcon), shown while a sign-in or a registration runs.
+// Until the HUD exists this finds it by name: the live component whose registered type is "HUD" and
+// its scene-object setting "progressIcon". No HUD, or a HUD without one, shows nothing. Operations
+// that overlap keep it shown until the last of them has ended.
+class BusyIndicator {
+public:
+    static void Show();
+    static void Hide();
+    // How many operations hold it shown now.
+    static int holders();
+
+    // The progress icon, or null. Tests and a later HUD can set the finder instead.
+    static engine::SceneObject* Find();
+    static inline std::function<engine::SceneObject*()> finder;
+    // The scene object named by a setting of the first live component of a registered type (by its
+    // simple name): how the HUD's icon is found.
+    static engine::SceneObject* FindReferenced(std::string_view typeName, std::string_view setting);
+
+    static void ResetForTests();
+};
+
+} // namespace Tovra::Framework::Managers

@@ -1,0 +1,212 @@
+// The synchronisation pass of TovraSaveCache: every user file the backend has not accepted yet goes
+// to "/user/update", then its lessons not yet accepted to "/lesson/session", and the file is written
+// again with the backend's copy of the user and the merged lessons.
+#include "userdata/TovraSaveCache.h"
+
+#include "backend/BackendAnswer.h"
+#include "backend/TovraCommunications.h"
+#include "backend/TovraSaveCacheUI.h"
+#include "core/TovraApp.h"
+#include "userdata/NumberText.h"
+#include "userdata/UserDataManager.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <optional>
+
+namespace Tovra::Framework::Managers {
+
+namespace {
+
+// Start-up, once online, starts the first pass.
+[[maybe_unused]] const bool kHooked = [] {
+    TovraApp::hooks().syncUserCache = [] { TovraSaveCache::SyncUserCache(); };
+    return true;
+}();
+
+std::optional<UserData> ReadUser(const std::string& text) {
+    auto doc = engine::JsonValue::Parse(text);
+    const engine::JsonValue* user = doc && doc->IsObject() ? doc->Find("user_json") : nullptr;
+    if (!user || !user->IsObject()) return std::nullopt;
+    UserDataContainer container;
+    engine::ReadContext ctx;
+    engine::TypeRegistry::Get<UserDataContainer>()->Read(&container, *doc, ctx);
+    return std::move(container.user_json);
+}
+
+bool TakesPart(const UserData& u) {
+    return u.modified_at.empty() && !u.id_code.empty() && u.id_code != "0";
+}
+
+// Clears `synching` however the pass ends: also when its object goes away halfway, so no pass can
+// stay "running" for good.
+struct PassRunning {
+    PassRunning() { TovraSaveCache::synching = true; }
+    ~PassRunning() {
+        if (running) TovraSaveCache::synching = false;
+    }
+    void End() {
+        running = false;
+        TovraSaveCache::synching = false;
+    }
+    bool running = true;
+    PassRunning(const PassRunning&) = delete;
+    PassRunning& operator=(const PassRunning&) = delete;
+};
+
+// The signed-in user after a pass handled that identity code: the keys of the session stay, the
+// backend's id arrives, and each lesson the session has not touched since the file was read takes
+// the merged copy. The merge goes into the held lesson and its topics in place, since screens keep
+// the topics they fill; a lesson changed meanwhile is newer than the pass's copy and stays as it is.
+void RefreshSignedIn(const UserData& updated, const std::map<int, std::string>& lessonsAsRead) {
+    TempUserData& held = UserDataManager::tempUserData();
+    if (held.GetDictData("Usuario.NumeroIdentidad", "") != updated.id_code) return;
+    held.userDict.Set("Usuario.Id", updated.user_id);
+    for (const Lesson& merged : updated.lessons_played) {
+        Lesson* lesson = held.lessonsDict.Find(merged.lesson_id);
+        if (!lesson) {
+            held.lessonsDict.Set(merged.lesson_id, merged);
+            continue;
+        }
+        auto asRead = lessonsAsRead.find(merged.lesson_id);
+        if (asRead == lessonsAsRead.end() || engine::Json::ToJson(*lesson) != asRead->second) continue;
+        std::vector<std::shared_ptr<LessonTopic>> topics = lesson->topic_played;
+        *lesson = merged;
+        for (std::size_t i = 0; i < topics.size() && i < merged.topic_played.size(); ++i) {
+            if (!topics[i] || !merged.topic_played[i]) continue;
+            *topics[i] = *merged.topic_played[i];
+            lesson->topic_played[i] = topics[i];
+        }
+    }
+    held.BuildProgress();
+}
+
+} // namespace
+
+void TovraSaveCache::SyncUserCache() {
+    if (synching) return;
+    auto* self = Instance();
+    if (self && self->StartRoutine(self->SyncAllUsers(), "SyncUserCache").id() != 0) return;
+    engine::Log::Warning("The synchronisation cannot start: the user files' manager is not active.");
+}
+
+engine::Routine TovraSaveCache::SyncAllUsers() {
+    PassRunning running;
+    const std::string dir = engine::AppData::Path();
+    auto accepted = std::make_shared<int>(0);
+    for (const std::string& fileName : engine::Files::List(dir, "*.db")) {
+        auto text = engine::Files::Read(dir + "/" + fileName);
+        std::optional<UserData> user = text ? ReadUser(*text) : std::nullopt;
+        UserData shown = user ? *user : UserData();
+        Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
+        if (user && TakesPart(*user)) co_await SyncUser(fileName, accepted);
+    }
+    running.End();
+    if (auto* panel = TovraSaveCacheUI::Current()) panel->Refresh();
+    Log(fmt::format("Synching cache done, {0} users updated succesfully.", *accepted));
+}
+
+engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::shared_ptr<int> accepted) {
+    const std::string path = engine::AppData::Path() + "/" + fileName;
+    auto text = engine::Files::Read(path);
+    std::optional<UserData> user = text ? ReadUser(*text) : std::nullopt;
+    if (!user) {
+        Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
+        co_return;
+    }
+    Log(fmt::format("Synching User: {0} with ID {1}", user->id_code, user->user_id));
+    co_await engine::NextFrame();
+
+    engine::HttpFields form{{"user_json", *text}};
+    auto request = TovraCommunications::POST("/user/update", &form);
+    co_await request;
+    UserRegistrationResult answer;
+    if (!ReadBackendAnswer(*request, static_cast<int>(EUserUpdateResult::Ok), answer) ||
+        (answer.s == static_cast<int>(EUserUpdateResult::Ok) && answer.user_json.id_code != user->id_code)) {
+        // An accepted record of another identity code is no answer for this user either.
+        Log("Failed getting update response from the server.");
+        co_return;
+    }
+    if (answer.s != static_cast<int>(EUserUpdateResult::Ok)) {
+        Log(fmt::format("Failed getting update response from the server. {0}", answer.m));
+        co_return;
+    }
+    Log(fmt::format("Returned user id {0}", answer.user_json.user_id));
+    ++*accepted;
+
+    std::map<int, std::string> lessonsAsRead;
+    for (const Lesson& lesson : user->lessons_played)
+        lessonsAsRead.emplace(lesson.lesson_id, engine::Json::ToJson(lesson));
+    auto updated = std::make_shared<UserData>(std::move(answer.user_json));
+    updated->lessons_played = user->lessons_played;
+    updated->topics_played.clear();
+    // The backend just accepted this password; a backend that sends no password back must not leave
+    // the user unable to sign in on this device.
+    updated->password = user->password;
+    co_await SyncUserProgress(updated);
+
+    // A save of this user while the pass waited is newer than what was sent: it stays pending for
+    // the next pass rather than being marked accepted over.
+    auto now = engine::Files::Read(path);
+    if (now && *now == *text)
+        SaveUserData(*updated);
+    else
+        Log(fmt::format("User {0} changed while synching; it stays pending.", updated->id_code));
+    RefreshSignedIn(*updated, lessonsAsRead);
+}
+
+engine::Routine TovraSaveCache::SyncUserProgress(std::shared_ptr<UserData> userData) {
+    const int userId = NumberText::ParseInt(userData->user_id).value_or(0);
+    for (std::size_t i = 0; i < userData->lessons_played.size(); ++i) {
+        if (!userData->lessons_played[i].processed_at.empty()) continue;
+        {
+            Lesson& lesson = userData->lessons_played[i];
+            lesson.user_id = userId;
+            lesson.CompleteData();
+        }
+        engine::HttpFields form{
+            {"lessons_played", engine::Json::ToJson(LessonContainer(userData->lessons_played[i]))}};
+        auto request = TovraCommunications::POST("/lesson/session", &form);
+        co_await request;
+        Lesson& lesson = userData->lessons_played[i];
+        LessonReportResult answer;
+        if (!ReadBackendAnswer(*request, static_cast<int>(ELessonSessionResult::Ok), answer)) {
+            Log(fmt::format("Lesson {0} not synched, error {1}.", lesson.lesson_id, kNoAnswerRecord));
+            continue;
+        }
+        // An accepted answer for another lesson would mark this one accepted without the backend having it.
+        if (answer.s == static_cast<int>(ELessonSessionResult::Ok) &&
+            answer.lessons_played.lesson_id == lesson.lesson_id) {
+            UpdateLessonWithLessonReport(lesson, answer);
+            Log(fmt::format("Lesson {0} synched, Ok.", answer.lessons_played.lesson_id));
+        } else {
+            Log(fmt::format("Lesson {0} not synched, error {1}.", answer.lessons_played.lesson_id, answer.s));
+        }
+    }
+}
+
+void TovraSaveCache::UpdateLessonWithLessonReport(Lesson& lesson,
+                                                  const LessonReportResult& lessonReportResult) {
+    const Lesson& returned = lessonReportResult.lessons_played;
+    lesson.processed_at = returned.processed_at;
+    int count = 0;
+    for (const auto& topic : returned.topic_played) {
+        if (!topic) continue;
+        for (auto& local : lesson.topic_played) {
+            if (local && local->lesson_topic_id == topic->lesson_topic_id) {
+                local = std::make_shared<LessonTopic>(*topic);
+                ++count;
+                break;
+            }
+        }
+    }
+    engine::Log::Info(
+        fmt::format("{0} lesson topics updated in lesson {1} with the ones got back from server.", count,
+                    lesson.lesson_id));
+}
+
+} // namespace Tovra::Framework::Managers
