@@ -7,12 +7,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/UiTweens.h"
 
 TOVRA_REGISTER_TYPE(HelpInstructionBase, "HelpInstructionBase");

@@ -5,10 +5,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
 
 #include <gtest/gtest.h>
 
