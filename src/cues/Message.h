@@ -3,11 +3,17 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Type.h"
+#include "engine/ui/EnumNames.h"
 
 #include <string>
 #include <vector>
 
 enum class EActivation : int { Activate = 0, Deactivate = 1, None = 2 };
+
+namespace engine {
+// Scenes may name the activation ("Activate") or give its number.
+TOVRA_UI_ENUM_NAMES(::EActivation, {"Activate", 0}, {"Deactivate", 1}, {"None", 2});
+} // namespace engine
 
 // Applies an activation to an object: make it active, inactive, or leave it.
 void ApplyActivation(engine::SceneObject* obj, EActivation activation);
