@@ -5,6 +5,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 
@@ -51,6 +52,13 @@ public:
             Report(scope, "templates nest more than 64 deep (a template that contains itself?)");
             return nullptr;
         }
+        CheckKeys(j,
+                  {"id", "name", "tag", "active", "transform", "rect", "components", "children", "template",
+                   "overrides"},
+                  scope, "object");
+        CheckKeys(j["transform"], {"position", "rotation", "scale"}, scope, "transform");
+        CheckKeys(j["rect"], {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"}, scope,
+                  "rect");
         std::unique_ptr<SceneObject> obj;
         if (auto* t = j.Find("template")) {
             auto tmpl = Resources::LoadTemplate(t->AsString());
@@ -181,7 +189,21 @@ private:
         (void)scope;
     }
 
+    // A misspelt key would otherwise be ignored without a word, and the content check would miss it.
+    void CheckKeys(const JsonValue& j, std::initializer_list<std::string_view> known, Scope* scope,
+                   const char* what) {
+        for (auto& member : j.AsObject()) {
+            bool found = false;
+            for (auto k : known)
+                found = found || member.first == k;
+            if (!found)
+                Report(scope, std::string("unknown key '") + member.first + "' in " + what +
+                                  (j["name"].IsString() ? " '" + j["name"].AsString() + "'" : std::string()));
+        }
+    }
+
     void AddComponent(SceneObject& obj, const JsonValue& c, Scope* scope) {
+        CheckKeys(c, {"type", "enabled", "settings"}, scope, "component");
         const std::string& typeName = c["type"].AsString();
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || !type->createComponent) {
@@ -197,6 +219,7 @@ private:
     }
 
     void ApplyOverride(SceneObject& root, const JsonValue& ov, Scope* scope) {
+        CheckKeys(ov, {"path", "component", "settings", "active", "name"}, scope, "override");
         const std::string& path = ov["path"].AsString();
         SceneObject* target = path.empty() ? &root : root.Find(path);
         if (!target) {

@@ -285,7 +285,9 @@ TEST_F(SceneFileTest, ProblemsAreReportedForUnknownSettingsUnresolvedIdsAndMissi
                                                    "spawn": {"template": "templates/Nope.json"}}},
         {"type": "Test.NoSuchType"}]},
       {"template": "templates/Gone.json", "name": "G"},
-      {"name": "B", "components": [{"type": "Test.Scene.Linker", "settings": {"target": {"object": "A"}}}]}
+      {"name": "B", "components": [{"type": "Test.Scene.Linker", "settings": {"target": {"object": "A"}}}]},
+      {"name": "C", "childs": [], "transform": {"positon": [1, 2, 3]},
+       "components": [{"type": "Test.Scene.Linker", "setting": {}}]}
     ]})";
     auto doc = engine::JsonValue::Parse(bad);
     ASSERT_TRUE(doc);
@@ -304,7 +306,11 @@ TEST_F(SceneFileTest, ProblemsAreReportedForUnknownSettingsUnresolvedIdsAndMissi
     EXPECT_TRUE(has("template 'templates/Nope.json' not found"));
     EXPECT_TRUE(has("template 'templates/Gone.json' not found"));
     EXPECT_TRUE(has("unknown component type 'Test.NoSuchType'"));
-    EXPECT_EQ(result.problems.size(), 7u);
+    // Misspelt keys of objects, transforms and components are reported, not silently ignored.
+    EXPECT_TRUE(has("unknown key 'childs' in object 'C'"));
+    EXPECT_TRUE(has("unknown key 'positon' in transform"));
+    EXPECT_TRUE(has("unknown key 'setting' in component"));
+    EXPECT_EQ(result.problems.size(), 10u);
     EXPECT_TRUE(engine::Log::Contains("Loading Bad: no object with id 'ghost'", engine::LogLevel::Error));
     // What could be built was built.
     EXPECT_TRUE(scene.FindRoot("A"));
