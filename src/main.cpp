@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
         });
     };
     world.AddHook(engine::World::Phase::Render, [&] {
+        // Headless, nobody sees a frame that no picture is taken of.
+        if (options->headless && !(script && script->HasPendingShots())) return;
         drawFrame();
         if (script) script->FrameDrawn(*renderer);
         renderer->Present();

@@ -3,9 +3,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-
 namespace engine {
 
 Transform& Component::transform() const {
@@ -50,21 +47,7 @@ const TypeInfo* Component::typeInfo() const {
 
 std::string Component::TypeName() const {
     if (auto* t = typeInfo()) return t->fullName;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : typeid(*this).name();
-    std::free(demangled);
-    // C++ scopes read as the system's dotted names.
-    std::string dotted;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == ':' && i + 1 < out.size() && out[i + 1] == ':') {
-            dotted += '.';
-            ++i;
-        } else {
-            dotted += out[i];
-        }
-    }
-    return dotted;
+    return DottedTypeName(typeid(*this));
 }
 
 RoutineHandle Component::StartRoutine(Routine routine, std::string name) {

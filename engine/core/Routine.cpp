@@ -265,10 +265,9 @@ void RoutineScheduler::SuspendPoll(RoutineRecord& r, std::function<bool()> poll)
     polling_.push_back({r.id, r.waitSeq, frame_});
 }
 
-void RoutineScheduler::Tick(double scaledTime, double realTime, std::uint64_t frame) {
-    scaledNow_ = scaledTime;
-    realNow_ = realTime;
-    frame_ = frame;
+void RoutineScheduler::Tick() {
+    const double scaledTime = scaledNow_, realTime = realNow_;
+    const std::uint64_t frame = frame_;
     std::vector<Entry> due;
     auto drain = [&](std::vector<Timed>& heap, double now) {
         std::vector<Timed> notYet;
@@ -320,8 +319,7 @@ void RoutineScheduler::Tick(double scaledTime, double realTime, std::uint64_t fr
         Resume(e.id, e.seq);
 }
 
-void RoutineScheduler::TickEndOfFrame(std::uint64_t frame) {
-    frame_ = frame;
+void RoutineScheduler::TickEndOfFrame() {
     std::vector<Entry> pending;
     pending.swap(endOfFrame_);
     std::sort(pending.begin(), pending.end(), [](auto& a, auto& b) { return a.id < b.id; });

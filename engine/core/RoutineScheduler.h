@@ -55,9 +55,9 @@ public:
         realNow_ = realTime;
         frame_ = frame;
     }
-    // The routines phase of a frame, and its end.
-    void Tick(double scaledTime, double realTime, std::uint64_t frame);
-    void TickEndOfFrame(std::uint64_t frame);
+    // The routines phase of the frame BeginFrame opened, and that frame's end.
+    void Tick();
+    void TickEndOfFrame();
     void StopEverything();
 
     // For awaiters.

@@ -10,6 +10,12 @@
 #include <unordered_map>
 
 namespace engine {
+namespace {
+void LogProblems(const std::vector<std::string>& problems) {
+    for (auto& p : problems)
+        Log::Error("Loading " + p);
+}
+} // namespace
 
 // Builds object trees from scene and template documents in two phases: objects and components
 // first, then every setting, so that a reference may point at any object of the same file, before
@@ -32,8 +38,7 @@ public:
         for (auto& o : doc["objects"].AsArray())
             if (auto built = b.Build(o, scope)) roots.push_back(std::move(built));
         b.ApplySettings();
-        for (auto& p : b.problems)
-            Log::Error("Loading " + p);
+        LogProblems(b.problems);
         if (result) result->problems = b.problems;
         std::vector<Ref<SceneObject>> refs;
         for (auto& r : roots) {
@@ -71,12 +76,12 @@ public:
                 obj = Build(tmpl->root, inner, depth + 1);
                 if (!obj) return nullptr;
             }
-            ApplyObjectFields(*obj, j, scope);
+            ApplyObjectFields(*obj, j);
             for (auto& ov : j["overrides"].AsArray())
                 ApplyOverride(*obj, ov, scope);
         } else {
             obj = std::make_unique<SceneObject>(j["name"].IsString() ? j["name"].AsString() : "GameObject");
-            ApplyObjectFields(*obj, j, scope);
+            ApplyObjectFields(*obj, j);
         }
         if (auto* id = j.Find("id"); id && id->IsString()) scope->ids[id->AsString()] = obj.get();
         for (auto& c : j["components"].AsArray())
@@ -163,7 +168,7 @@ private:
         problems.push_back((scope ? scope->file : std::string("?")) + ": " + what);
     }
 
-    void ApplyObjectFields(SceneObject& obj, const JsonValue& j, Scope* scope) {
+    void ApplyObjectFields(SceneObject& obj, const JsonValue& j) {
         if (auto* n = j.Find("name"); n && n->IsString()) obj.name = n->AsString();
         if (auto* t = j.Find("tag"); t && t->IsString()) obj.tag = t->AsString();
         if (auto* a = j.Find("active"); a && a->IsBool()) obj.activeSelf_ = a->AsBool();
@@ -186,7 +191,6 @@ private:
             FieldCodec<Vector2>::Read(rt.anchoredPosition, (*r)["anchoredPosition"], plain);
             FieldCodec<Vector2>::Read(rt.sizeDelta, (*r)["sizeDelta"], plain);
         }
-        (void)scope;
     }
 
     // A misspelt key would otherwise be ignored without a word, and the content check would miss it.
@@ -328,11 +332,6 @@ SceneObject* Land(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
     auto* w = World::Current();
     if (!w || !obj) return nullptr;
     return w->Attach(std::move(obj), parent);
-}
-
-void LogProblems(const std::vector<std::string>& problems) {
-    for (auto& p : problems)
-        Log::Error("Loading " + p);
 }
 
 } // namespace

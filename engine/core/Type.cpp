@@ -3,6 +3,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <unordered_map>
 
 namespace engine {
@@ -19,6 +21,24 @@ RegistryState& Registry() {
 }
 
 } // namespace
+
+std::string DottedTypeName(const std::type_info& type) {
+    if (auto* info = TypeRegistry::Get(type)) return info->fullName;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    std::string dotted;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            dotted += '.';
+            ++i;
+        } else {
+            dotted += name[i];
+        }
+    }
+    return dotted;
+}
 
 JsonValue WriteContext::AssetRef(const Asset* asset) {
     if (!asset || asset->path.empty()) return {};

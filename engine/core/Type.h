@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -93,6 +94,10 @@ public:
     // current values.
     void Read(void* obj, const JsonValue& settings, ReadContext& ctx) const;
 };
+
+// The full name of a type as the system writes it: the registered name, or else the C++ name
+// with its scopes joined by dots (Test::Singletons::Counter reads Test.Singletons.Counter).
+std::string DottedTypeName(const std::type_info& type);
 
 class TypeRegistry {
 public:

@@ -399,13 +399,13 @@ void World::Step(double realDelta) {
     RunHooks(Phase::Input);
     RunStarts();
     RunUpdates(false);
-    routines_.Tick(c.time, c.unscaledTime, c.frameCount);
+    routines_.Tick();
     RunInvokes();
     RunHooks(Phase::Tweens);
     RunUpdates(true);
     RunHooks(Phase::Layout);
     RunHooks(Phase::Render);
-    routines_.TickEndOfFrame(c.frameCount);
+    routines_.TickEndOfFrame();
     RunHooks(Phase::EndOfFrame);
     Sweep();
     inFrame_ = false;

@@ -61,6 +61,8 @@ public:
     void Step(World& world);
     // After the frame is drawn and before it is shown: writes the screenshots asked for.
     void FrameDrawn(Renderer& renderer);
+    // Whether the next drawn frame is wanted for a picture.
+    bool HasPendingShots() const { return !pendingShots_.empty(); }
 
     bool finished() const { return finished_; }
     bool failed() const { return !failure_.empty(); }

@@ -103,30 +103,29 @@ engine::Routine TovraSaveCache::SyncAllUsers() {
         std::optional<UserData> user = text ? ReadUser(*text) : std::nullopt;
         UserData shown = user ? *user : UserData();
         Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
-        if (user && TakesPart(*user)) co_await SyncUser(fileName, accepted);
+        if (!user)
+            Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
+        else if (TakesPart(*user))
+            co_await SyncUser(fileName, std::move(*text), std::move(*user), accepted);
     }
     running.End();
     if (auto* panel = TovraSaveCacheUI::Current()) panel->Refresh();
     Log(fmt::format("Synching cache done, {0} users updated succesfully.", *accepted));
 }
 
-engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::shared_ptr<int> accepted) {
+// The file's text as the pass read it, and its user.
+engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text, UserData user,
+                                         std::shared_ptr<int> accepted) {
     const std::string path = engine::AppData::Path() + "/" + fileName;
-    auto text = engine::Files::Read(path);
-    std::optional<UserData> user = text ? ReadUser(*text) : std::nullopt;
-    if (!user) {
-        Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
-        co_return;
-    }
-    Log(fmt::format("Synching User: {0} with ID {1}", user->id_code, user->user_id));
+    Log(fmt::format("Synching User: {0} with ID {1}", user.id_code, user.user_id));
     co_await engine::NextFrame();
 
-    engine::HttpFields form{{"user_json", *text}};
+    engine::HttpFields form{{"user_json", text}};
     auto request = TovraCommunications::POST("/user/update", &form);
     co_await request;
     UserRegistrationResult answer;
     if (!ReadBackendAnswer(*request, static_cast<int>(EUserUpdateResult::Ok), answer) ||
-        (answer.s == static_cast<int>(EUserUpdateResult::Ok) && answer.user_json.id_code != user->id_code)) {
+        (answer.s == static_cast<int>(EUserUpdateResult::Ok) && answer.user_json.id_code != user.id_code)) {
         // An accepted record of another identity code is no answer for this user either.
         Log("Failed getting update response from the server.");
         co_return;
@@ -139,20 +138,20 @@ engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::shared_ptr<i
     ++*accepted;
 
     std::map<int, std::string> lessonsAsRead;
-    for (const Lesson& lesson : user->lessons_played)
+    for (const Lesson& lesson : user.lessons_played)
         lessonsAsRead.emplace(lesson.lesson_id, engine::Json::ToJson(lesson));
     auto updated = std::make_shared<UserData>(std::move(answer.user_json));
-    updated->lessons_played = user->lessons_played;
+    updated->lessons_played = user.lessons_played;
     updated->topics_played.clear();
     // The backend just accepted this password; a backend that sends no password back must not leave
     // the user unable to sign in on this device.
-    updated->password = user->password;
+    updated->password = user.password;
     co_await SyncUserProgress(updated);
 
     // A save of this user while the pass waited is newer than what was sent: it stays pending for
     // the next pass rather than being marked accepted over.
     auto now = engine::Files::Read(path);
-    if (now && *now == *text)
+    if (now && *now == text)
         SaveUserData(*updated);
     else
         Log(fmt::format("User {0} changed while synching; it stays pending.", updated->id_code));

@@ -77,35 +77,15 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, dt);
 }
 
+engine::Vector3 SmoothDampEuler(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
+                                float smoothTime, float dt) {
+    return {SmoothDampAngle(current.x, target.x, velocity.x, smoothTime, dt),
+            SmoothDampAngle(current.y, target.y, velocity.y, smoothTime, dt),
+            SmoothDampAngle(current.z, target.z, velocity.z, smoothTime, dt)};
+}
+
+float FrameDelta() { return engine::Time::deltaTime(); }
+
 } // namespace detail
-
-float FloatSDInterpolator::value() {
-    current_ = detail::SmoothDamp(current_, targetValue, velocity_, smoothTime, engine::Time::deltaTime());
-    return current_;
-}
-
-float AngleSDInterpolator::value() {
-    current_ =
-        detail::SmoothDampAngle(current_, targetValue, velocity_, smoothTime, engine::Time::deltaTime());
-    return current_;
-}
-
-engine::Vector3 EulerAnglesSDInterpolator::value() {
-    float dt = engine::Time::deltaTime();
-    current_ = {detail::SmoothDampAngle(current_.x, targetValue.x, velocity_.x, smoothTime, dt),
-                detail::SmoothDampAngle(current_.y, targetValue.y, velocity_.y, smoothTime, dt),
-                detail::SmoothDampAngle(current_.z, targetValue.z, velocity_.z, smoothTime, dt)};
-    return current_;
-}
-
-engine::Vector2 Vector2SDInterpolator::value() {
-    current_ = detail::SmoothDamp(current_, targetValue, velocity_, smoothTime, engine::Time::deltaTime());
-    return current_;
-}
-
-engine::Vector3 Vector3SDInterpolator::value() {
-    current_ = detail::SmoothDamp(current_, targetValue, velocity_, smoothTime, engine::Time::deltaTime());
-    return current_;
-}
 
 } // namespace Quarn::Framework::Utils

@@ -24,74 +24,43 @@ engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engi
 // The shortest signed angle from a to b, degrees, in -180..180.
 float DeltaAngle(float a, float b);
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
+// Three angles, each the shorter way with its own velocity.
+engine::Vector3 SmoothDampEuler(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
+                                float smoothTime, float dt);
+// The frame's scaled delta time.
+float FrameDelta();
+
+template <class T>
+T SmoothDampOf(T current, T target, T& velocity, float smoothTime, float dt) {
+    return SmoothDamp(current, target, velocity, smoothTime, dt);
+}
 } // namespace detail
 
-class FloatSDInterpolator : public SDInterpolatorBase {
+// One interpolator for every kind of value; Step is the smoothing of that kind.
+template <class T, T (*Step)(T, T, T&, float, float)>
+class SDInterpolator : public SDInterpolatorBase {
 public:
-    explicit FloatSDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
-    float targetValue = 0;
+    explicit SDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
+    T targetValue{};
     // Jumps value and target together; the velocity stays.
-    void SetInstantValue(float v) { targetValue = current_ = v; }
-    float value();
-    void SetValue(float v) { current_ = v; }
+    void SetInstantValue(T v) { targetValue = current_ = v; }
+    T value() {
+        current_ = Step(current_, targetValue, velocity_, smoothTime, detail::FrameDelta());
+        return current_;
+    }
+    void SetValue(T v) { current_ = v; }
 
 private:
-    float current_ = 0;
-    float velocity_ = 0;
+    T current_{};
+    T velocity_{};
 };
 
+using FloatSDInterpolator = SDInterpolator<float, detail::SmoothDampOf<float>>;
 // Degrees: follows the target the shorter way round.
-class AngleSDInterpolator : public SDInterpolatorBase {
-public:
-    explicit AngleSDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
-    float targetValue = 0;
-    void SetInstantValue(float v) { targetValue = current_ = v; }
-    float value();
-    void SetValue(float v) { current_ = v; }
-
-private:
-    float current_ = 0;
-    float velocity_ = 0;
-};
-
+using AngleSDInterpolator = SDInterpolator<float, detail::SmoothDampAngle>;
 // Three angles in degrees, each smoothed the shorter way with its own velocity.
-class EulerAnglesSDInterpolator : public SDInterpolatorBase {
-public:
-    explicit EulerAnglesSDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
-    engine::Vector3 targetValue;
-    void SetInstantValue(engine::Vector3 v) { targetValue = current_ = v; }
-    engine::Vector3 value();
-    void SetValue(engine::Vector3 v) { current_ = v; }
-
-private:
-    engine::Vector3 current_;
-    engine::Vector3 velocity_;
-};
-
-class Vector2SDInterpolator : public SDInterpolatorBase {
-public:
-    explicit Vector2SDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
-    engine::Vector2 targetValue;
-    void SetInstantValue(engine::Vector2 v) { targetValue = current_ = v; }
-    engine::Vector2 value();
-    void SetValue(engine::Vector2 v) { current_ = v; }
-
-private:
-    engine::Vector2 current_;
-    engine::Vector2 velocity_;
-};
-
-class Vector3SDInterpolator : public SDInterpolatorBase {
-public:
-    explicit Vector3SDInterpolator(float smoothTime) : SDInterpolatorBase(smoothTime) {}
-    engine::Vector3 targetValue;
-    void SetInstantValue(engine::Vector3 v) { targetValue = current_ = v; }
-    engine::Vector3 value();
-    void SetValue(engine::Vector3 v) { current_ = v; }
-
-private:
-    engine::Vector3 current_;
-    engine::Vector3 velocity_;
-};
+using EulerAnglesSDInterpolator = SDInterpolator<engine::Vector3, detail::SmoothDampEuler>;
+using Vector2SDInterpolator = SDInterpolator<engine::Vector2, detail::SmoothDampOf<engine::Vector2>>;
+using Vector3SDInterpolator = SDInterpolator<engine::Vector3, detail::SmoothDampOf<engine::Vector3>>;
 
 } // namespace Quarn::Framework::Utils

@@ -57,7 +57,8 @@ public:
 
 private:
     engine::Routine SyncAllUsers();
-    engine::Routine SyncUser(std::string fileName, std::shared_ptr<int> accepted);
+    engine::Routine SyncUser(std::string fileName, std::string text, UserData user,
+                             std::shared_ptr<int> accepted);
 
     static std::string PathFor(const std::string& idCode);
 };

@@ -1,63 +1,17 @@
 // The cue demo scene played by the tovra program itself, with pictures taken at chosen moments.
+#include "TovraProcess.h"
 #include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using engine::Color32;
 
 namespace {
-
-// Runs the program with an argument vector (no shell); its exit status and output, or -1 when it
-// had to be killed for outliving the limit.
-int RunTovra(const std::vector<std::string>& args, const fs::path& out, int limitSeconds = 60) {
-    std::vector<std::string> all{TOVRA_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int st = 0;
-    while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool Near(Color32 a, Color32 b, int tolerance = 6) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
@@ -115,10 +69,10 @@ TEST(CueDemo, ScriptedRunShowsTheEffectsAndTheHelpHandAtTheirMoments) {
         << "wait 0.3\n"
         << "shot " << shot("7_closed.png") << "\n"
         << "quit\n";
-    int status = RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Cue Demo",
-                           "--script", (dir / "script.txt").string()},
-                          dir / "output.txt");
-    ASSERT_EQ(status, 0) << ReadAll(dir / "output.txt");
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Cue Demo",
+                              "--script", (dir / "script.txt").string()},
+                             dir / "output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
     auto load = [&](const char* name) {
         auto t = engine::ImageCodec::LoadFile(shot(name));
         EXPECT_TRUE(t) << name;

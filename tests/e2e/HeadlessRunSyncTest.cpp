@@ -1,5 +1,6 @@
 // The program as a user runs it: pending user files in its data folder, the settings pointing at a
 // tovra-backend, and the files are accepted by the time it quits.
+#include "TovraProcess.h"
 #include "support/LoopbackBackend.h"
 #include "userdata/UserData.h"
 
@@ -8,48 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Runs tovra with an argument vector (never a shell) and extra environment; its exit status.
-int RunTovra(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-             const fs::path& out) {
-    std::vector<std::string> all{TOVRA_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(HeadlessRun, LeavesThePendingUserFilesAcceptedByTheBackend) {
     fs::path dir = fs::temp_directory_path() / ("tovra_headless_sync_" + std::to_string(::getpid()));
@@ -74,11 +38,12 @@ TEST(HeadlessRun, LeavesThePendingUserFilesAcceptedByTheBackend) {
     }
 
     int status =
-        RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--run-for", "20"},
-                 {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-                  "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
-                  "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-                 dir / "output.txt");
+        e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--run-for", "20"},
+                      dir / "output.txt", 120,
+                      {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+                       "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
+                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"})
+            .status;
     EXPECT_EQ(status, 0) << engine::Files::Read((dir / "output.txt").string()).value_or("");
     for (auto& code : codes) {
         SCOPED_TRACE(code);

@@ -1,65 +1,20 @@
 // The tovra program itself, driven from outside by a script as a demo or a content check would.
+#include "TovraProcess.h"
 #include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1; // exit status; -1 when it did not end by itself
-    std::string output;
-};
+using Outcome = e2e::TovraRun;
 
-// Starts the program with an argument vector (no shell), its output into a file; kills it when it
-// outlives the limit.
-Outcome Tovra(const std::vector<std::string>& args, const fs::path& dir, int limitSeconds = 60) {
-    Outcome r;
-    fs::path out = dir / "output.txt";
-    std::vector<std::string> all{TOVRA_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int st = 0;
-    while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            return r;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
+Outcome Tovra(const std::vector<std::string>& args, const fs::path& dir) {
+    return e2e::RunTovra(args, dir / "output.txt");
 }
 
 struct ScriptedRun : ::testing::Test {

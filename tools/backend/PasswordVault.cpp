@@ -1,5 +1,7 @@
 #include "PasswordVault.h"
 
+#include "Hex.h"
+
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -34,29 +36,6 @@ CipherContext NewContext() {
 
 const unsigned char* Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
-}
-
-std::string ToHex(const unsigned char* data, std::size_t size) {
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        hex += digits[data[i] >> 4];
-        hex += digits[data[i] & 0xf];
-    }
-    return hex;
-}
-
-bool FromHex(std::string_view hex, std::vector<unsigned char>& out) {
-    if (hex.size() % 2 != 0) return false;
-    out.clear();
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != hex.data() + i + 2) return false;
-        out.push_back(static_cast<unsigned char>(value));
-    }
-    return true;
 }
 
 std::string SystemError(const std::string& what, const std::string& path) {
