@@ -229,11 +229,17 @@ int main(int argc, char** argv) {
             // A frame after a stall counts as at most a tenth of a second, as a player would.
             dt = std::min(std::max(dt, 0.0), 0.1);
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         world.Step(dt);
         if (!options->headless) {
             int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
             auto target = last + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(target);
+        } else if (engine::HttpClient::Instance().RunningCount() > 0) {
+            // Headless app time outruns the clock on the wall, but no server answers faster for it:
+            // while a request is out, a frame takes its real sixtieth of a second, so a run of so
+            // many seconds gives the network those seconds too.
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(step));
         }
     }
     int status = 0;
