@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
+#include <thread>
 
 namespace engine::testing {
 
@@ -74,8 +74,7 @@ namespace engine::testing {
 bool Harness::WaitFor(const std::function<bool()>& condition, double realTimeoutSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         world_->Step(options_.step);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/render/Sprite.h"
 #include "engine/ui/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
-#include "engine/render/Sprite.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 
-#include <memory>
 #include "audio/OptimizedGameObject.h"
+#include <memory>
 
 #include <random>
 

@@ -84,7 +84,9 @@ engine::Vector3 SmoothDampEuler(engine::Vector3 current, engine::Vector3 target,
             SmoothDampAngle(current.z, target.z, velocity.z, smoothTime, dt)};
 }
 
-float FrameDelta() { return engine::Time::deltaTime(); }
+float FrameDelta() {
+    return engine::Time::deltaTime();
+}
 
 } // namespace detail
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/Resources.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RawImage.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 
