@@ -347,6 +347,11 @@ void Screen::DisableKeyboardEnter() {
 void Screen::ReportAnalyticsAndProgress() {
     engine::Log::Info("Aqui entro al Reporte");
     if (lessonTopicId <= 0) return;
+    if (!WasStarted()) {
+        // Left before its first frame: it was shown for no time at all.
+        beginDate = DateTime::Now();
+        beginRealTime_ = engine::Time::unscaledTime();
+    }
     // The play time is the app's own real time on this screen (what a headless run lives by as
     // well); the end date follows from it, so dates and play time always agree.
     const double elapsed = std::max(0.0, engine::Time::unscaledTime() - beginRealTime_);

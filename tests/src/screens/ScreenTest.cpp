@@ -115,6 +115,11 @@ struct ScreenTest : ::testing::Test {
     engine::testing::Harness h{{root}};
     std::vector<UserData> saved;
 
+    ~ScreenTest() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
     void SetUp() override {
         UserDataManager::SetTempUserData(TempUserData{});
         UserDataHooks::saveUserData = [this](const UserData& u) { saved.push_back(u); };
