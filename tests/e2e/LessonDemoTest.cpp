@@ -1,5 +1,5 @@
 // The demo lesson played by the tovra program itself: continue stays locked until the narration is
-// done, then fades to the next screen; repeat and exit leave their marks in the learner's file.
+// done, then fades to the next screen; repeat, help and exit leave their marks in the learner's file.
 #include "TovraProcess.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonValue.h"
@@ -21,8 +21,22 @@ bool Near(Color32 a, Color32 b, int tolerance = 8) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-// Inside the continue button, clear of its label.
+// The hand's skin, finger up or pressed (the badge's rim comes near it: look below the badge).
+int SkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
+            Color32 c = t.GetPixel(x, y);
+            int gb = c.g - c.b;
+            n += c.r > 220 && c.g > 170 && c.g < 215 && c.b > 135 && c.b < 180 && gb > 20 && gb < 45;
+        }
+    return n;
+}
+
+// Inside the continue and help buttons, clear of their labels.
 constexpr int kContinueX = 1010, kContinueY = 745;
+constexpr int kHelpX = 952, kHelpY = 28;
+const Color32 kHelpUsable{0x26, 0x46, 0x53, 255};
 const Color32 kLocked{0x9a, 0xa5, 0xb1, 255};
 const Color32 kUsable{0xf4, 0xa2, 0x61, 255};
 const Color32 kPage{0xf4, 0xef, 0xe6, 255};
@@ -38,7 +52,7 @@ const engine::JsonValue* Topic(const engine::JsonValue& user, int lesson, int to
 
 } // namespace
 
-TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnAndExitSavesTheTopics) {
+TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesTheTopics) {
     fs::path dir;
     {
         std::string pattern = (fs::temp_directory_path() / "tovra-lessondemo-XXXXXX").string();
@@ -67,6 +81,13 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnAndExitSavesTheTopics) {
                                       << "click Canvas/HUD/BarraTitulo/Repetir\n"
                                       << "wait 3\n"
                                       << "shot " << shot("4_second.png") << "\n"
+                                      << "click Canvas/HUD/BarraTitulo/Ayuda\n"
+                                      << "wait 1.5\n"
+                                      << "shot " << shot("5_help.png") << "\n"
+                                      << "wait 0.1\n"
+                                      << "click Canvas/Pantalla2/Encabezado\n"
+                                      << "wait 0.3\n"
+                                      << "shot " << shot("6_closed.png") << "\n"
                                       << "click Canvas/HUD/BarraTitulo/Salir\n"
                                       << "expect-log Exit\n"
                                       << "until-active Loader 2\n"
@@ -91,6 +112,15 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnAndExitSavesTheTopics) {
     auto second = load("4_second.png");
     EXPECT_TRUE(Near(second.GetPixel(640, 650), kPage));
     EXPECT_TRUE(Near(second.GetPixel(kContinueX, kContinueY), kUsable));
+    // The narration's end also unlocked help: pressed, it shows the hand and locks itself until a
+    // tap closes the help.
+    EXPECT_TRUE(Near(second.GetPixel(kHelpX, kHelpY), kHelpUsable));
+    auto help = load("5_help.png");
+    EXPECT_GT(SkinPixels(help, 560, 355, 720, 520), 500);
+    EXPECT_TRUE(Near(help.GetPixel(kHelpX, kHelpY), kLocked));
+    auto closed = load("6_closed.png");
+    EXPECT_EQ(SkinPixels(closed, 560, 355, 720, 520), 0);
+    EXPECT_TRUE(Near(closed.GetPixel(kHelpX, kHelpY), kHelpUsable));
 
     // Exit saved the learner (nobody signed in: the device's anonymous user) with both topics.
     auto text = engine::Files::Read((dir / "data" / "userDataCache_.db").string());
@@ -104,7 +134,7 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnAndExitSavesTheTopics) {
     EXPECT_EQ((*first)["extra_info"].AsString(),
               R"({"keys":["help_button","repeat_button","audio_button"],"values":["0","0","0"]})");
     EXPECT_EQ((*repeated)["extra_info"].AsString(),
-              R"({"keys":["help_button","repeat_button","audio_button"],"values":["0","1","0"]})");
+              R"({"keys":["help_button","repeat_button","audio_button"],"values":["1","1","0"]})");
     // The first screen was left about 2.4 s after it began.
     EXPECT_EQ((*first)["play_time"].AsInt(), 2);
     EXPECT_FALSE((*first)["begin_date"].AsString().empty());
