@@ -280,7 +280,7 @@ TEST_F(ScreenTest, HelpsMoveAboveEverythingStepUpToTheLastAndFreezeTimeWhileShow
     EXPECT_FALSE(overlay);
 }
 
-TEST_F(ScreenTest, ExitSavesAndGoesToTheMenuTheExitScreenOrTheMainMenu) {
+TEST_F(ScreenTest, ExitInTheMainMenuSceneSavesAndQuits) {
     // In the main menu scene: save and quit.
     Load("A", "", "00 Menu Principal");
     Hud().exitButton->Press();
