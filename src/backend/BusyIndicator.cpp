@@ -1,5 +1,7 @@
 #include "backend/BusyIndicator.h"
 
+#include "screens/HUD.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -58,7 +60,9 @@ void SetShown(bool shown) {
 } // namespace
 
 engine::SceneObject* BusyIndicator::Find() {
-    return finder ? finder() : FindReferenced("HUD", "progressIcon");
+    if (finder) return finder();
+    auto* hud = Tovra::Framework::HUD::Find();
+    return hud ? hud->progressIcon.get() : nullptr;
 }
 
 void BusyIndicator::Show() {

@@ -10,9 +10,8 @@ class SceneObject;
 namespace Tovra::Framework::Managers {
 
 // The HUD's busy indicator (HUD.Instance.progressIcon), shown while a sign-in or a registration runs.
-// Until the HUD exists this finds it by name: the live component whose registered type is "HUD" and
-// its scene-object setting "progressIcon". No HUD, or a HUD without one, shows nothing. Operations
-// that overlap keep it shown until the last of them has ended.
+// No HUD, or a HUD without one, shows nothing (a missing HUD is not made for it). Operations that
+// overlap keep it shown until the last of them has ended.
 class BusyIndicator {
 public:
     static void Show();
@@ -20,7 +19,7 @@ public:
     // How many operations hold it shown now.
     static int holders();
 
-    // The progress icon, or null. Tests and a later HUD can set the finder instead.
+    // The progress icon, or null. Tests can set the finder instead.
     static engine::SceneObject* Find();
     static inline std::function<engine::SceneObject*()> finder;
     // The scene object named by a setting of the first live component of a registered type (by its

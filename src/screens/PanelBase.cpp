@@ -1,0 +1,126 @@
+#include "screens/PanelBase.h"
+
+#include "cues/AnimationCurve.h"
+#include "screens/KeyboardHooks.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+
+TOVRA_REGISTER_TYPE(Quarn::Framework::UI::PanelBase, "Quarn.Framework.UI.PanelBase");
+
+namespace Quarn::Framework::UI {
+
+namespace {
+
+const engine::Color kClear{0, 0, 0, 0};
+
+engine::Color Lerp(engine::Color a, engine::Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+} // namespace
+
+void PanelBase::Register(engine::TypeBuilder<PanelBase>& t) {
+    t.Base<engine::Component>();
+    t.Setting("panelRoot", &PanelBase::panelRoot);
+    t.Setting("startsHidden", &PanelBase::startsHidden);
+    t.Setting("useDimmer", &PanelBase::useDimmer);
+    t.Setting("showAudioCLip", &PanelBase::showAudioCLip);
+    t.Setting("hideAudioClip", &PanelBase::hideAudioClip);
+    t.Setting("inputFields", &PanelBase::inputFields);
+    t.Message("ShowImmediate", &PanelBase::ShowImmediate);
+    t.Message("CueIn", &PanelBase::CueIn);
+    t.Message("Hide", &PanelBase::Hide);
+}
+
+// Flat tangents throughout: each segment eases along 3s² − 2s³.
+const AnimationCurve& PanelBase::PopInCurve() {
+    static const AnimationCurve curve({{0, 0}, {0.25f, 1.25f}, {0.5f, 0.875f}, {0.75f, 1.0625f}, {1, 1}});
+    return curve;
+}
+
+const AnimationCurve& PanelBase::PopOutCurve() {
+    static const AnimationCurve curve({{0, 1}, {0.25f, 1.25f}, {0.5f, 1.25f}, {1, 0}});
+    return curve;
+}
+
+void PanelBase::Awake() {
+    if (!panelRoot) panelRoot = engine::Ref<engine::SceneObject>(gameObject());
+    if (useDimmer) dimmer_ = engine::Ref<engine::Image>(GetComponent<engine::Image>());
+    if (auto* d = dimmer_.get()) dimmerColor_ = d->color;
+}
+
+void PanelBase::Start() {
+    gameObject()->SetActive(!startsHidden);
+    if (!startsHidden) Show(0);
+}
+
+void PanelBase::SetScale(float s) {
+    if (auto* root = panelRoot.get()) root->transform().localScale = {s, s, s};
+}
+
+void PanelBase::SetDimmer(engine::Color c) {
+    if (auto* d = dimmer_.get()) d->color = c;
+}
+
+void PanelBase::Play(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return;
+    auto* source = audio_.get();
+    if (!source) {
+        source = GetComponent<engine::AudioSource>();
+        if (!source) {
+            source = gameObject()->AddComponent<engine::AudioSource>();
+            source->playOnAwake = false;
+        }
+        audio_ = engine::Ref<engine::AudioSource>(source);
+    }
+    source->SetClip(clip);
+    source->Play();
+}
+
+void PanelBase::Show(float delay) {
+    // Activated first: a panel that starts inactive in its scene wakes up here and finds its root.
+    gameObject()->SetActive(true);
+    SetScale(0);
+    SetDimmer(kClear);
+    current = engine::Ref<PanelBase>(this);
+    StartRoutine(ShowRoutine(delay), "ShowRoutine");
+}
+
+engine::Routine PanelBase::ShowRoutine(float delay) {
+    co_await engine::Seconds(delay);
+    Play(showAudioCLip);
+    OnShow();
+    if (!inputFields.empty()) Tovra::Framework::KeyboardHooks::Show(inputFields.front().get());
+    for (float t = 0; t < kPopSeconds; t += engine::Time::deltaTime()) {
+        SetScale(PopInCurve().Evaluate(t / kPopSeconds));
+        SetDimmer(Lerp(kClear, dimmerColor_, t / kPopSeconds));
+        co_await engine::NextFrame();
+    }
+    SetDimmer(dimmerColor_);
+    SetScale(1);
+}
+
+void PanelBase::Hide() {
+    if (current.get() == this) current.Reset();
+    Play(hideAudioClip);
+    StartRoutine(HideRoutine(), "HideRoutine");
+}
+
+engine::Routine PanelBase::HideRoutine() {
+    for (float t = 0; t < kPopSeconds; t += engine::Time::deltaTime()) {
+        SetScale(PopOutCurve().Evaluate(t / kPopSeconds));
+        SetDimmer(Lerp(dimmerColor_, kClear, t / kPopSeconds));
+        co_await engine::NextFrame();
+    }
+    SetScale(0);
+    SetDimmer(kClear);
+    OnHide();
+    // Deactivating also ends a show still running on the panel.
+    gameObject()->SetActive(false);
+}
+
+} // namespace Quarn::Framework::UI

@@ -1,0 +1,145 @@
+// The demo lesson played by the tovra program itself: continue stays locked until the narration is
+// done, then fades to the next screen; repeat, help and exit leave their marks in the learner's file.
+#include "TovraProcess.h"
+#include "engine/core/Files.h"
+#include "engine/core/JsonValue.h"
+#include "engine/render/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using engine::Color32;
+
+namespace {
+
+bool Near(Color32 a, Color32 b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// The hand's skin, finger up or pressed (the badge's rim comes near it: look below the badge).
+int SkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
+            Color32 c = t.GetPixel(x, y);
+            int gb = c.g - c.b;
+            n += c.r > 220 && c.g > 170 && c.g < 215 && c.b > 135 && c.b < 180 && gb > 20 && gb < 45;
+        }
+    return n;
+}
+
+// Inside the continue and help buttons, clear of their labels.
+constexpr int kContinueX = 1010, kContinueY = 745;
+constexpr int kHelpX = 952, kHelpY = 28;
+const Color32 kHelpUsable{0x26, 0x46, 0x53, 255};
+const Color32 kLocked{0x9a, 0xa5, 0xb1, 255};
+const Color32 kUsable{0xf4, 0xa2, 0x61, 255};
+const Color32 kPage{0xf4, 0xef, 0xe6, 255};
+
+const engine::JsonValue* Topic(const engine::JsonValue& user, int lesson, int topic) {
+    for (const auto& l : user["lessons_played"].AsArray()) {
+        if (l["lesson_id"].AsInt() != lesson) continue;
+        for (const auto& t : l["topic_played"].AsArray())
+            if (t["lesson_topic_id"].AsInt() == topic) return &t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesTheTopics) {
+    fs::path dir;
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovra-lessondemo-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir = pattern;
+    }
+    // TOVRA_LESSON_DEMO_SHOTS keeps the pictures in a folder of one's choice, to look at them.
+    const char* keep = std::getenv("TOVRA_LESSON_DEMO_SHOTS");
+    fs::path shots = keep ? fs::path(keep) : dir;
+    fs::create_directories(shots);
+    auto shot = [&](const char* name) { return (shots / name).string(); };
+    std::ofstream(dir / "script.txt") << "wait 0.3\n"
+                                      << "shot " << shot("1_locked.png") << "\n"
+                                      << "click Canvas/HUD/Continuar\n"
+                                      << "wait 0.5\n"
+                                      << "expect-text Canvas/Pantalla1/Encabezado \"¿Qué es ahorrar?\"\n"
+                                      << "wait 1.6\n"
+                                      << "shot " << shot("2_usable.png") << "\n"
+                                      << "click Canvas/HUD/Continuar\n"
+                                      << "wait 0.1\n"
+                                      << "shot " << shot("3_fading.png") << "\n"
+                                      << "until-active Canvas/Pantalla2 2\n"
+                                      << "expect-log Aqui termino Reporte\n"
+                                      << "expect-text Canvas/Pantalla2/Encabezado \"Tu meta de ahorro\"\n"
+                                      << "wait 0.5\n"
+                                      << "click Canvas/HUD/BarraTitulo/Repetir\n"
+                                      << "wait 3\n"
+                                      << "shot " << shot("4_second.png") << "\n"
+                                      << "click Canvas/HUD/BarraTitulo/Ayuda\n"
+                                      << "wait 1.5\n"
+                                      << "shot " << shot("5_help.png") << "\n"
+                                      << "wait 0.1\n"
+                                      << "click Canvas/Pantalla2/Encabezado\n"
+                                      << "wait 0.3\n"
+                                      << "shot " << shot("6_closed.png") << "\n"
+                                      << "click Canvas/HUD/BarraTitulo/Salir\n"
+                                      << "expect-log Exit\n"
+                                      << "until-active Loader 2\n"
+                                      << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Lesson Demo",
+                              "--script", (dir / "script.txt").string()},
+                             dir / "output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto load = [&](const char* name) {
+        auto t = engine::ImageCodec::LoadFile(shot(name));
+        EXPECT_TRUE(t) << name;
+        return t ? *t : engine::Texture();
+    };
+
+    // Locked while the narration plays, usable once it is done; the page fades out on the press.
+    EXPECT_TRUE(Near(load("1_locked.png").GetPixel(kContinueX, kContinueY), kLocked));
+    EXPECT_TRUE(Near(load("2_usable.png").GetPixel(kContinueX, kContinueY), kUsable));
+    Color32 faded = load("3_fading.png").GetPixel(640, 650);
+    EXPECT_LT(faded.r, kPage.r - 60);
+    EXPECT_GT(faded.r, 20);
+    // The repeated second screen has had its narration again: continue is usable once more.
+    auto second = load("4_second.png");
+    EXPECT_TRUE(Near(second.GetPixel(640, 650), kPage));
+    EXPECT_TRUE(Near(second.GetPixel(kContinueX, kContinueY), kUsable));
+    // The narration's end also unlocked help: pressed, it shows the hand and locks itself until a
+    // tap closes the help.
+    EXPECT_TRUE(Near(second.GetPixel(kHelpX, kHelpY), kHelpUsable));
+    auto help = load("5_help.png");
+    EXPECT_GT(SkinPixels(help, 560, 355, 720, 520), 500);
+    EXPECT_TRUE(Near(help.GetPixel(kHelpX, kHelpY), kLocked));
+    auto closed = load("6_closed.png");
+    EXPECT_EQ(SkinPixels(closed, 560, 355, 720, 520), 0);
+    EXPECT_TRUE(Near(closed.GetPixel(kHelpX, kHelpY), kHelpUsable));
+
+    // Exit saved the learner (nobody signed in: the device's anonymous user) with both topics.
+    auto text = engine::Files::Read((dir / "data" / "userDataCache_.db").string());
+    ASSERT_TRUE(text) << run.output;
+    auto doc = engine::JsonValue::Parse(*text);
+    ASSERT_TRUE(doc);
+    const engine::JsonValue& user = (*doc)["user_json"];
+    const auto* first = Topic(user, 90, 1);
+    const auto* repeated = Topic(user, 90, 2);
+    ASSERT_TRUE(first && repeated) << *text;
+    EXPECT_EQ((*first)["extra_info"].AsString(),
+              R"({"keys":["help_button","repeat_button","audio_button"],"values":["0","0","0"]})");
+    EXPECT_EQ((*repeated)["extra_info"].AsString(),
+              R"({"keys":["help_button","repeat_button","audio_button"],"values":["1","1","0"]})");
+    // The first screen was left about 2.4 s after it began.
+    EXPECT_EQ((*first)["play_time"].AsInt(), 2);
+    EXPECT_FALSE((*first)["begin_date"].AsString().empty());
+    EXPECT_NE((*first)["begin_date"].AsString(), (*first)["end_date"].AsString());
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
