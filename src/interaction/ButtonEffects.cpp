@@ -21,11 +21,16 @@ TOVRA_REGISTER_TYPE(Tovra::Framework::ButtonEffectDisableRaycastTarget,
 TOVRA_REGISTER_TYPE(Tovra::Framework::ButtonEffectSetParent, "Tovra.Framework.ButtonEffectSetParent");
 TOVRA_REGISTER_TYPE(Tovra::Framework::ButtonEffectSound, "Tovra.Framework.ButtonEffectSound");
 
+namespace {
+
+// Whether the object has a selectable control and it can be used now.
 bool IsPressable(const engine::SceneObject* obj) {
     auto* selectable = obj ? obj->GetComponent<engine::Selectable>() : nullptr;
     return selectable && selectable->IsInteractable();
 }
 
+// The colour fades of ButtonColor and ToggleColor: from the graphic's colour now to the target,
+// linearly on scaled time; no length sets it at once.
 engine::Routine FadeGraphicColor(engine::Ref<engine::Graphic> graphic, engine::Color target, float duration) {
     if (!graphic) co_return;
     if (duration <= 0) {
@@ -42,6 +47,8 @@ engine::Routine FadeGraphicColor(engine::Ref<engine::Graphic> graphic, engine::C
     }
     graphic->color = target;
 }
+
+} // namespace
 
 // ---- ButtonColor ----
 

@@ -18,9 +18,6 @@ class AudioClipSource;
 // (and up) on it. The first four act only while the object's selectable control is interactable;
 // those of namespace Tovra::Framework act on every press.
 
-// Whether the object has a selectable control and it can be used now.
-bool IsPressable(const engine::SceneObject* obj);
-
 // Fades a graphic to the colour block's pressed colour on the press and back on the release.
 class ButtonColor : public OptimizedGameObject,
                     public engine::IPointerDownHandler,
@@ -84,10 +81,6 @@ public:
 
     static void Register(engine::TypeBuilder<ButtonSound>& t);
 };
-
-// Colour fades shared by ButtonColor and ToggleColor: from the graphic's colour now to the target,
-// linearly on scaled time; no length sets it at once.
-engine::Routine FadeGraphicColor(engine::Ref<engine::Graphic> graphic, engine::Color target, float duration);
 
 namespace Tovra::Framework {
 
