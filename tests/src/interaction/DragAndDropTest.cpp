@@ -306,3 +306,14 @@ TEST_F(DragAndDrop, DropEffectsActOnEveryDropWhileTheTargetTakesOnlyItems) {
     EXPECT_EQ(Find("Probe")->parent()->name, "Canvas");
     EXPECT_EQ(Get<DropTarget>("Bank")->dropIndex(), 0);
 }
+
+// An item authored without a canvas group would hide the target from the pointer while dragged
+// over it: it gets one (with a warning), and its drop lands.
+TEST_F(DragAndDrop, AnItemWithoutACanvasGroupGetsOneAndItsDropLands) {
+    engine::Log::ClearCapture();
+    Load(ProbeJson() + "," + Target("Bank", "bank", 400, "{}") + "," +
+         Element("Coin1", 150, 700, 80, 80, R"({"type": "engine.ui.Image"}, {"type": "DraggeableItem"})"));
+    EXPECT_TRUE(engine::Log::Contains("has no canvas group", engine::LogLevel::Warning));
+    Drag("Coin1", "Bank");
+    EXPECT_TRUE(Find("Bank/Coin1"));
+}
