@@ -24,9 +24,38 @@ void MoneyDispenser::Register(engine::TypeBuilder<MoneyDispenser>& t) {
 }
 
 std::vector<int> MoneyDispenser::SplitIntoBills(long long amount, const std::vector<int>& values) {
-    std::vector<int> counts(values.size(), 0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] <= 0 || amount <= 0) continue;
+    const std::size_t n = values.size();
+    std::vector<int> counts(n, 0);
+    if (amount <= 0) return counts;
+    // Largest bills first, as far as the rest can still be paid exactly: with 500, 200, 100, 50 and
+    // 20, taking the 50 for 60 would leave 10 that no bill pays, although three 20s pay it all.
+    // Where the amount can be paid exactly in plain largest-first order, this is that order.
+    if (amount <= kExactSplitLimit) {
+        const auto size = static_cast<std::size_t>(amount) + 1;
+        // payable[i][r]: the bills from i on can pay r exactly.
+        std::vector<std::vector<char>> payable(n + 1, std::vector<char>(size, 0));
+        payable[n][0] = 1;
+        for (std::size_t i = n; i-- > 0;) {
+            const long long v = values[i];
+            for (std::size_t r = 0; r < size; ++r)
+                payable[i][r] = payable[i + 1][r] || (v > 0 && static_cast<long long>(r) >= v &&
+                                                      payable[i][r - static_cast<std::size_t>(v)]);
+        }
+        if (payable[0][static_cast<std::size_t>(amount)]) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (values[i] <= 0) continue;
+                long long q = amount / values[i];
+                while (q > 0 && !payable[i + 1][static_cast<std::size_t>(amount - q * values[i])])
+                    --q;
+                counts[i] = static_cast<int>(q);
+                amount -= q * values[i];
+            }
+            return counts;
+        }
+    }
+    // No exact payment: largest first, and what the bills cannot cover is left unpaid.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (values[i] <= 0) continue;
         long long q = amount / values[i];
         amount -= q * values[i];
         counts[i] = static_cast<int>(q);
@@ -44,10 +73,8 @@ void MoneyDispenser::DispenseMoney() {
     std::string text = amountText ? amountText->text : std::string();
     long long amount = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), amount);
-    // An amount this large is no teller payment, and would make millions of bills.
-    constexpr long long kMostPayable = 1000000;
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || amount < 0 ||
-        amount > kMostPayable) {
+        amount > kExactSplitLimit) {
         engine::Log::Warning(where + ": \"" + text + "\" is no amount it can pay");
         return;
     }

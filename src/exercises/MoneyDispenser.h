@@ -19,6 +19,8 @@ class DropTarget;
 class MoneyDispenser : public engine::Component {
 public:
     static constexpr double kSecondsBetweenBills = 0.5;
+    // The largest amount paid out; more is no teller payment and would make countless bills.
+    static constexpr long long kExactSplitLimit = 1000000;
 
     engine::Ref<DropTarget> dropTarget;
     int addDropTargetObjectsCount = 1;
@@ -33,8 +35,9 @@ public:
     // The bills of the last payment, in the order they came out.
     const std::vector<engine::Ref<engine::SceneObject>>& bills() const { return bills_; }
 
-    // How many bills of each denomination pay `amount`, in the order of `values`; what they cannot
-    // cover is left unpaid. Denominations that are not positive pay nothing.
+    // How many bills of each denomination pay `amount`, in the order of `values`: as many of the
+    // larger ones as still let the rest be paid exactly; when no mix pays it exactly, largest first
+    // and what they cannot cover is left unpaid. Denominations that are not positive pay nothing.
     static std::vector<int> SplitIntoBills(long long amount, const std::vector<int>& values);
 
     static void Register(engine::TypeBuilder<MoneyDispenser>& t);

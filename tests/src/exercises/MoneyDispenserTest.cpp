@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-TEST(MoneySplit, LargestBillsFirstAndWhatCannotBeCoveredIsLeftUnpaid) {
+TEST(MoneySplit, LargestBillsFirstWhileTheRestCanStillBePaid) {
     struct Case {
         long long amount;
         std::vector<int> values;
@@ -53,6 +53,12 @@ TEST(MoneySplit, LargestBillsFirstAndWhatCannotBeCoveredIsLeftUnpaid) {
         {20, {100, 50}, {0, 0}},
         {12000, {500, 200, 100, 50, 20}, {24, 0, 0, 0, 0}},
         {0, {100, 20}, {0, 0}},
+        // Payable amounts are paid in full although plain largest-first would leave 10 unpaid.
+        {60, {500, 200, 100, 50, 20}, {0, 0, 0, 0, 3}},
+        {130, {500, 200, 100, 50, 20}, {0, 0, 0, 1, 4}},
+        {1380, {500, 200, 100, 50, 20}, {2, 1, 1, 0, 4}},
+        // No exact mix: largest first, the rest unpaid.
+        {370, {100, 50}, {3, 1}},
         // Values that are not positive pay nothing instead of dividing by zero.
         {370, {100, 0, -5, 20}, {3, 0, 0, 3}},
     };
