@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 
+#include <charconv>
 #include <stdexcept>
 
 TOVRA_REGISTER_TYPE(Pig, "Pig");
@@ -26,6 +27,7 @@ void Pig::Register(engine::TypeBuilder<Pig>& t) {
     t.Base<engine::Component>();
     t.Setting("accessories", &Pig::accessories);
     t.Setting("activeAccessories", &Pig::activeAccessories);
+    t.Message("SetAccessoryColor", &Pig::SetAccessoryColorAction);
 }
 
 engine::Image* Pig::Accessory(int index) const {
@@ -72,6 +74,17 @@ void Pig::SetAccessoryColor(int accessoryIndex, int colorIndex) {
 
 void Pig::SetAccessoryColor(int colorIndex) {
     SetAccessoryColor(currentAccessoryIndex, colorIndex);
+}
+
+void Pig::SetAccessoryColorAction(const std::string& colorIndex) {
+    int index = 0;
+    auto [end, ec] = std::from_chars(colorIndex.data(), colorIndex.data() + colorIndex.size(), index);
+    if (ec != std::errc() || end != colorIndex.data() + colorIndex.size()) {
+        engine::Log::Warning("Pig: the colour button sends \"" + colorIndex +
+                             "\", which is no colour number");
+        return;
+    }
+    SetAccessoryColor(index);
 }
 
 engine::Color Pig::GetColor(int index) {

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,5 +35,7 @@ public:
     static void Register(engine::TypeBuilder<Pig>& t);
 
 private:
+    // The colour buttons' click actions carry the colour index as text.
+    void SetAccessoryColorAction(const std::string& colorIndex);
     engine::Image* Accessory(int index) const;
 };

@@ -5,6 +5,7 @@
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
 using namespace Test::Exercises;
@@ -73,6 +74,13 @@ TEST_F(PigTest, FirstFrameHidesAccessoriesAndColoursThemFromTheUsersData) {
     pig->SetAccessoryColor(2, 7);
     EXPECT_EQ(ColourOf(2), Pig::GetColor(7));
     pig->SetAccessoryColor(5, 7); // no such accessory: nothing happens
+
+    // A colour button's click action carries the colour index as text.
+    auto* button = h.Create("Colour", h.Find("Canvas"))->AddComponent<engine::Button>();
+    button->onClick.persistentCalls = {
+        {engine::Ref<engine::SceneObject>(Find("Pig")), "SetAccessoryColor", "8"}};
+    button->Press();
+    EXPECT_EQ(ColourOf(1), Pig::GetColor(8));
 }
 
 TEST_F(PigTest, WithNoAccessoryMarkedActiveThereIsNoCurrentOneToColour) {
