@@ -36,6 +36,8 @@ const Setting kSettings[] = {
     {"deviceEmail", "TOVRA_DEVICE_EMAIL", "", false},
     {"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", false},
     {"audio", "TOVRA_AUDIO", "", false}, // "none": never open a sound device
+    // "auto", "synthetic", "none" or the path of a V4L2 device.
+    {"webcam", "TOVRA_WEBCAM", "auto", false},
 };
 
 struct State {
