@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <thread>
 
-std::vector<engine::Color> TextureScale::texColors;
-std::vector<engine::Color> TextureScale::newColors;
+std::span<const engine::Color32> TextureScale::texColors;
+std::vector<engine::Color32> TextureScale::newColors;
 int TextureScale::w = 0;
 int TextureScale::h = 0;
 int TextureScale::w2 = 0;
@@ -41,12 +41,8 @@ void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int new
                              "x" + std::to_string(newHeight));
         return;
     }
-    const auto& source = texture.GetPixels();
-    texColors.resize(source.size());
-    std::transform(source.begin(), source.end(), texColors.begin(), [](engine::Color32 c) {
-        return engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-    });
-    newColors.assign(static_cast<std::size_t>(newWidth) * newHeight, engine::Color());
+    texColors = texture.GetPixels();
+    newColors.assign(static_cast<std::size_t>(newWidth) * newHeight, engine::Color32());
 
     const int width = texture.Width();
     const int height = texture.Height();
@@ -86,9 +82,9 @@ void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int new
             t.join();
     }
 
-    std::vector<engine::Color32> result(newColors.size());
-    std::transform(newColors.begin(), newColors.end(), result.begin(),
-                   [](engine::Color c) { return engine::Color32::FromFloats(c.r, c.g, c.b, c.a); });
+    texColors = {};
+    std::vector<engine::Color32> result;
+    result.swap(newColors);
     texture.SetPixels(newWidth, newHeight, std::move(result));
 }
 
@@ -109,9 +105,10 @@ void TextureScale::BilinearScale(void* obj) {
             const int xFloor = std::min(static_cast<int>(fxPos), w - 1);
             const int xNext = std::min(xFloor + 1, w - 1);
             const float fx = fxPos - static_cast<float>(static_cast<int>(fxPos));
-            newColors[yw + x] =
-                ColorLerpUnclamped(ColorLerpUnclamped(texColors[y1 + xFloor], texColors[y1 + xNext], fx),
-                                   ColorLerpUnclamped(texColors[y2 + xFloor], texColors[y2 + xNext], fx), fy);
+            const engine::Color c = ColorLerpUnclamped(
+                ColorLerpUnclamped(ToColor(texColors[y1 + xFloor]), ToColor(texColors[y1 + xNext]), fx),
+                ColorLerpUnclamped(ToColor(texColors[y2 + xFloor]), ToColor(texColors[y2 + xNext]), fx), fy);
+            newColors[yw + x] = engine::Color32::FromFloats(c.r, c.g, c.b, c.a);
         }
     }
     std::lock_guard lock(*mutex);
@@ -128,6 +125,10 @@ void TextureScale::PointScale(void* obj) {
     }
     std::lock_guard lock(*mutex);
     ++finishCount;
+}
+
+engine::Color TextureScale::ToColor(engine::Color32 c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
 
 engine::Color TextureScale::ColorLerpUnclamped(engine::Color c1, engine::Color c2, float value) {

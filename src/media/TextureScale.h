@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/Color32.h"
 
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -35,9 +37,12 @@ public:
 private:
     static void ThreadedScale(engine::Texture& texture, int newWidth, int newHeight, bool useBilinear);
     static engine::Color ColorLerpUnclamped(engine::Color c1, engine::Color c2, float value);
+    static engine::Color ToColor(engine::Color32 c);
 
-    static std::vector<engine::Color> texColors;
-    static std::vector<engine::Color> newColors;
+    // The texture's own pixels, read in place while the scale runs (a copy of a camera frame would
+    // cost more than the scale itself); the workers write the result rows straight as RGBA8.
+    static std::span<const engine::Color32> texColors;
+    static std::vector<engine::Color32> newColors;
     static int w;
     static int h;
     static int w2;
