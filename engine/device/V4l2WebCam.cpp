@@ -55,6 +55,16 @@ bool V4l2WebCam::IsCaptureDevice(const std::string& path) {
 
 bool V4l2WebCam::Start(int requestedWidth, int requestedHeight, int requestedFPS) {
     Stop();
+    // Opening and negotiating can take a camera a good part of a second: it happens on the worker,
+    // so the frame that starts the camera is not held up. A camera that fails there delivers nothing.
+    stopping = false;
+    worker = std::thread([this, requestedWidth, requestedHeight, requestedFPS] {
+        if (Open(requestedWidth, requestedHeight, requestedFPS)) Capture();
+    });
+    return true;
+}
+
+bool V4l2WebCam::Open(int requestedWidth, int requestedHeight, int requestedFPS) {
     fd = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         Log::Warning("The camera " + path + " cannot be opened: " + Error());
@@ -128,8 +138,6 @@ bool V4l2WebCam::Start(int requestedWidth, int requestedHeight, int requestedFPS
         Close();
         return false;
     }
-    stopping = false;
-    worker = std::thread([this] { Capture(); });
     return true;
 }
 
@@ -181,6 +189,8 @@ void V4l2WebCam::Stop() {
         Ioctl(fd, VIDIOC_STREAMOFF, &type);
     }
     Close();
+    std::lock_guard lock(mutex);
+    fresh = false;
 }
 
 void V4l2WebCam::Close() {
@@ -189,8 +199,6 @@ void V4l2WebCam::Close() {
     buffers.clear();
     if (fd >= 0) v4l2_close(fd);
     fd = -1;
-    std::lock_guard lock(mutex);
-    fresh = false;
 }
 
 } // namespace engine

@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// A V4L2 capture device. A worker thread waits for the camera's buffers, converts each picture
-// (YUYV or Motion-JPEG) to RGBA and leaves the newest one for the main thread.
+// A V4L2 capture device. A worker thread opens the camera, waits for its buffers, converts each
+// picture (YUYV or Motion-JPEG) to RGBA and leaves the newest one for the main thread. Everything
+// but the hand-over of that picture (under the lock) belongs to the worker while it runs.
 class V4l2WebCam : public WebCamDevice {
 public:
     explicit V4l2WebCam(std::string path);
@@ -31,6 +32,8 @@ private:
         std::size_t length = 0;
     };
 
+    // On the worker: the device, its format and its buffers; false (logged) when any step fails.
+    bool Open(int requestedWidth, int requestedHeight, int requestedFPS);
     void Capture();
     void Close();
 

@@ -27,7 +27,8 @@ struct WebCamDeviceInfo {
 class WebCamDevice {
 public:
     virtual ~WebCamDevice() = default;
-    // False (with a logged reason) when the camera cannot be opened.
+    // False when the camera cannot be used at all. A device that opens on its own thread returns at
+    // once, and one that fails there logs why and delivers nothing.
     virtual bool Start(int requestedWidth, int requestedHeight, int requestedFPS) = 0;
     virtual void Stop() = 0;
     // Moves the newest picture into `frame` when one arrived since the last call. `seconds` is the

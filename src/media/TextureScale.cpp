@@ -35,6 +35,9 @@ int TextureScale::ProcessorCount() {
 }
 
 void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int newHeight, bool useBilinear) {
+    // The state is class-wide: a second caller waits instead of scribbling over the first one's scale.
+    static std::mutex oneAtATime;
+    std::lock_guard scaling(oneAtATime);
     if (texture.Empty() || newWidth <= 0 || newHeight <= 0) {
         engine::Log::Warning("TextureScale: cannot scale a " + std::to_string(texture.Width()) + "x" +
                              std::to_string(texture.Height()) + " texture to " + std::to_string(newWidth) +

@@ -14,7 +14,7 @@ class Texture;
 // Scales a texture in place, by nearest pixel or bilinearly, with the rows of the result split over
 // as many threads as the device has processors (never more than there are rows). Each result pixel
 // depends only on its own position, so the result is the same for every split. The state is
-// class-wide: one scale at a time, from the main thread.
+// class-wide, so one scale runs at a time: a second caller waits for the first.
 class TextureScale {
 public:
     struct ThreadData {

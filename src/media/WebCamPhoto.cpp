@@ -79,8 +79,10 @@ void WebCamPhoto::Awake() {
 }
 
 void WebCamPhoto::OnEnable() {
+    // A start-up cut short by a disable (its routine stops with the object) runs again, or the
+    // picture would stay black over a running camera.
     if (authorizationStatus_ == AuthorizationStatus::Off ||
-        authorizationStatus_ == AuthorizationStatus::Denied)
+        authorizationStatus_ == AuthorizationStatus::Denied || !startedUp)
         StartRoutine(StartCamera(), "StartCamera");
     PlayIfAuthorized();
 }
@@ -146,6 +148,7 @@ engine::Routine WebCamPhoto::StartCamera() {
         rawImage->texture = webCamTexture->texture();
         rawImage->color = engine::Color::White();
     }
+    startedUp = true;
     PlayIfAuthorized();
 }
 

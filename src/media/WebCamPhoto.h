@@ -71,4 +71,6 @@ private:
 
     std::unique_ptr<engine::WebCamTexture> webCamTexture;
     AuthorizationStatus authorizationStatus_ = AuthorizationStatus::Off;
+    // The start-up got as far as showing the live picture.
+    bool startedUp = false;
 };

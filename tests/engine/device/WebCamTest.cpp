@@ -1,5 +1,6 @@
 #include "engine/core/Config.h"
 #include "engine/device/SyntheticWebCam.h"
+#include "engine/device/V4l2WebCam.h"
 #include "engine/device/WebCamDevice.h"
 #include "engine/device/WebCamFormats.h"
 #include "engine/device/WebCamTexture.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace engine;
 
@@ -161,4 +164,18 @@ TEST_F(WebCamFixture, TextureTakesFramesOnlyWhilePlaying) {
     WebCamTexture none;
     none.Play();
     EXPECT_FALSE(none.isPlaying());
+}
+
+TEST_F(WebCamFixture, AV4l2CameraThatCannotOpenDeliversNothingAndStopsCleanly) {
+    Log::ClearCapture();
+    V4l2WebCam cam("/dev/video-missing");
+    EXPECT_FALSE(V4l2WebCam::IsCaptureDevice("/dev/video-missing"));
+    ASSERT_TRUE(cam.Start(640, 480, 30)) << "opening happens on the worker";
+    WebCamFrame frame;
+    for (int i = 0; i < 200 && !Log::Contains("/dev/video-missing cannot be opened", LogLevel::Warning); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(Log::Contains("/dev/video-missing cannot be opened", LogLevel::Warning));
+    EXPECT_FALSE(cam.TakeFrame(0, frame));
+    cam.Stop();
+    cam.Stop(); // twice is harmless
 }

@@ -118,6 +118,15 @@ TEST_F(PhotoTest, CameraStartsBlackThenShowsTheLivePicture) {
     EXPECT_EQ(picture->texture->Width(), 640);
     EXPECT_EQ(picture->texture->Height(), 480);
 
+    // A start-up cut short by a disable runs again on the next enable.
+    auto* again = MakePhoto();
+    again->gameObject()->SetActive(false);
+    again->gameObject()->SetActive(true);
+    ASSERT_TRUE(h.StepUntil([&] { return again->isWebCamReady(); }, 1));
+    h.StepFrames(1);
+    EXPECT_EQ(picture->color, engine::Color::White());
+    EXPECT_EQ(picture->texture, again->GetWebcamTexture()->texture());
+
     // The capture stops with the component and starts again when it is enabled.
     photo->gameObject()->SetActive(false);
     EXPECT_FALSE(photo->GetWebcamTexture()->isPlaying());
