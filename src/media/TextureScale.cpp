@@ -34,6 +34,18 @@ int TextureScale::ProcessorCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+std::vector<TextureScale::ThreadData> TextureScale::Slices(int rows, int processors) {
+    const int cores = std::min(processors, rows);
+    if (cores < 2) return {ThreadData(0, rows)};
+    const int slice = rows / cores;
+    std::vector<ThreadData> slices;
+    slices.reserve(static_cast<std::size_t>(cores));
+    for (int k = 0; k < cores - 1; ++k)
+        slices.emplace_back(k * slice, (k + 1) * slice);
+    slices.emplace_back((cores - 1) * slice, rows); // the last takes the remainder
+    return slices;
+}
+
 void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int newHeight, bool useBilinear) {
     // The state is class-wide: a second caller waits instead of scribbling over the first one's scale.
     static std::mutex oneAtATime;
@@ -59,31 +71,21 @@ void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int new
     w = width;
     h = height;
     w2 = newWidth;
-    const int cores = std::min(ProcessorCount(), newHeight);
     finishCount = 0;
     if (!mutex) mutex = new std::mutex();
 
     void (*worker)(void*) = useBilinear ? &BilinearScale : &PointScale;
-    if (cores < 2) {
-        ThreadData all(0, newHeight);
-        worker(&all);
-    } else {
-        const int slice = newHeight / cores;
-        std::vector<ThreadData> slices;
-        slices.reserve(static_cast<std::size_t>(cores));
-        for (int k = 0; k < cores - 1; ++k)
-            slices.emplace_back(k * slice, (k + 1) * slice);
-        slices.emplace_back((cores - 1) * slice, newHeight);
-        std::vector<std::thread> threads;
-        threads.reserve(static_cast<std::size_t>(cores - 1));
-        for (int k = 0; k < cores - 1; ++k)
-            threads.emplace_back(worker, &slices[static_cast<std::size_t>(k)]);
-        worker(&slices.back());
-        // Joining is the wait: it returns as soon as the last slice is done, where polling the
-        // counter in 1 ms sleeps would add up to a millisecond to the frame of the photo.
-        for (auto& t : threads)
-            t.join();
-    }
+    // The last slice runs on the calling thread, the others each on a thread of their own.
+    std::vector<ThreadData> slices = Slices(newHeight, ProcessorCount());
+    std::vector<std::thread> threads;
+    threads.reserve(slices.size() - 1);
+    for (std::size_t k = 0; k + 1 < slices.size(); ++k)
+        threads.emplace_back(worker, &slices[k]);
+    worker(&slices.back());
+    // Joining is the wait: it returns as soon as the last slice is done, where polling the counter
+    // in 1 ms sleeps would add up to a millisecond to the frame of the photo.
+    for (auto& t : threads)
+        t.join();
 
     texColors = {};
     std::vector<engine::Color32> result;

@@ -30,6 +30,10 @@ public:
     static void PointScale(void* obj);
     static void BilinearScale(void* obj);
 
+    // The row ranges of a scale to `rows` result rows on that many processors: one per processor
+    // (never more than rows), the last taking the remainder; the last runs on the calling thread.
+    static std::vector<ThreadData> Slices(int rows, int processors);
+
     // The processor count the work is split by: 0 (the default) is the device's.
     static void SetProcessorCount(int count);
     static int ProcessorCount();

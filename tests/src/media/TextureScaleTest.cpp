@@ -119,3 +119,23 @@ TEST_F(TextureScaleTest, CameraFramesScaleToThePhotoSizeAndBadSizesChangeNothing
     TextureScale::Bilinear(empty, 4, 4);
     EXPECT_TRUE(empty.Empty());
 }
+
+TEST_F(TextureScaleTest, RowsAreSplitOnePerProcessorWithTheRemainderLast) {
+    struct Case {
+        int rows, processors;
+        std::vector<std::pair<int, int>> slices;
+    };
+    const Case cases[] = {
+        {192, 8, {{0, 24}, {24, 48}, {48, 72}, {72, 96}, {96, 120}, {120, 144}, {144, 168}, {168, 192}}},
+        {1, 8, {{0, 1}}},
+        {10, 4, {{0, 2}, {2, 4}, {4, 6}, {6, 10}}},
+        {3, 8, {{0, 1}, {1, 2}, {2, 3}}},
+        {50, 1, {{0, 50}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (auto& s : TextureScale::Slices(c.rows, c.processors))
+            got.emplace_back(s.start, s.end);
+        EXPECT_EQ(got, c.slices) << c.rows << " rows on " << c.processors;
+    }
+}
