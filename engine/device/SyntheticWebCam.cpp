@@ -18,6 +18,7 @@ bool SyntheticWebCam::Start(int requestedWidth, int requestedHeight, int request
     fps = requestedFPS > 0 ? requestedFPS : 30;
     lastFrame = -1;
     running = true;
+    DrawBackground(width, height, background);
     return true;
 }
 
@@ -32,7 +33,9 @@ bool SyntheticWebCam::TakeFrame(double seconds, WebCamFrame& frame) {
     lastFrame = index;
     frame.width = width;
     frame.height = height;
-    Draw(static_cast<int>(index), width, height, frame.pixels);
+    // The bars are drawn once; a frame is a copy of them with its square.
+    frame.pixels = background;
+    DrawSquare(static_cast<int>(index), width, height, frame.pixels);
     return true;
 }
 
@@ -45,6 +48,11 @@ int SyntheticWebCam::SquareX(int frameIndex, int width, int height) {
 }
 
 void SyntheticWebCam::Draw(int frameIndex, int width, int height, std::vector<Color32>& pixels) {
+    DrawBackground(width, height, pixels);
+    DrawSquare(frameIndex, width, height, pixels);
+}
+
+void SyntheticWebCam::DrawBackground(int width, int height, std::vector<Color32>& pixels) {
     pixels.assign(static_cast<std::size_t>(width) * height, Color32::Black());
     const int bars = static_cast<int>(std::size(kBars));
     const int barsBottom = height * 3 / 4;
@@ -59,6 +67,9 @@ void SyntheticWebCam::Draw(int frameIndex, int width, int height, std::vector<Co
             }
             pixels[static_cast<std::size_t>(y) * width + x] = c;
         }
+}
+
+void SyntheticWebCam::DrawSquare(int frameIndex, int width, int height, std::vector<Color32>& pixels) {
     const int side = SquareSide(height);
     const int x0 = SquareX(frameIndex, width, height);
     const int y0 = (height - side) / 2;

@@ -19,6 +19,10 @@ public:
     static int SquareSide(int height) { return height / 4; }
 
 private:
+    static void DrawBackground(int width, int height, std::vector<Color32>& pixels);
+    static void DrawSquare(int frameIndex, int width, int height, std::vector<Color32>& pixels);
+
+    std::vector<Color32> background;
     int width = 0;
     int height = 0;
     int fps = 30;
