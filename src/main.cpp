@@ -10,6 +10,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/SdlInput.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/SmtpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     // input comes first and the script's after it, both before anything reads the frame's input.
     world.AddHook(engine::World::Phase::Input, [&] {
         engine::HttpClient::Instance().Pump();
+        engine::SmtpClient::Instance().Pump();
         engine::Input::BeginFrame(world.clock().frameCount);
         if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
     });
