@@ -19,6 +19,7 @@ using engine::SmtpClient;
 using engine::SmtpResult;
 using engine::SmtpSecurity;
 using testsupport::LoopbackSmtp;
+using namespace testsupport::mime;
 
 SmtpAccount Loopback(int port) {
     SmtpAccount a;
@@ -27,71 +28,6 @@ SmtpAccount Loopback(int port) {
     a.security = SmtpSecurity::None;
     a.timeoutSeconds = 5;
     return a;
-}
-
-std::string Decode(const std::string& base64) {
-    auto bytes = engine::Base64::Decode(base64);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<not base64>");
-}
-
-// Unfolded headers of a MIME entity and its body.
-struct Entity {
-    std::map<std::string, std::string> headers;
-    std::string body;
-};
-
-Entity Parse(const std::string& text) {
-    Entity e;
-    auto split = text.find("\r\n\r\n");
-    std::string head = text.substr(0, split);
-    e.body = split == std::string::npos ? "" : text.substr(split + 4);
-    std::string unfolded;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        if (head.compare(i, 3, "\r\n ") == 0) {
-            unfolded += ' ';
-            i += 2;
-        } else {
-            unfolded += head[i];
-        }
-    }
-    unfolded += "\r\n";
-    std::size_t start = 0;
-    while (start < unfolded.size()) {
-        auto end = unfolded.find("\r\n", start);
-        std::string line = unfolded.substr(start, end - start);
-        auto colon = line.find(':');
-        if (colon != std::string::npos) e.headers[line.substr(0, colon)] = line.substr(colon + 2);
-        start = end + 2;
-    }
-    return e;
-}
-
-// The text of RFC 2047 words "=?UTF-8?B?...?=" separated by blanks.
-std::string DecodeWords(const std::string& value) {
-    std::string out;
-    std::size_t i = 0;
-    while ((i = value.find("=?UTF-8?B?", i)) != std::string::npos) {
-        auto end = value.find("?=", i + 10);
-        out += Decode(value.substr(i + 10, end - i - 10));
-        i = end + 2;
-    }
-    return out;
-}
-
-std::vector<Entity> Parts(const Entity& mail) {
-    const std::string& type = mail.headers.at("Content-Type");
-    auto b = type.find("boundary=\"");
-    std::string boundary = "--" + type.substr(b + 10, type.find('"', b + 10) - b - 10);
-    std::vector<Entity> parts;
-    std::size_t at = mail.body.find(boundary);
-    while (at != std::string::npos) {
-        std::size_t from = at + boundary.size();
-        if (mail.body.compare(from, 2, "--") == 0) break;
-        std::size_t next = mail.body.find(boundary, from);
-        parts.push_back(Parse(mail.body.substr(from + 2, next - from - 2)));
-        at = next;
-    }
-    return parts;
 }
 
 struct Outcome {
