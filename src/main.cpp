@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
             int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
             auto target = last + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(target);
-        } else if (engine::HttpClient::Instance().RunningCount() > 0) {
+        } else if (engine::HttpClient::Instance().RunningCount() > 0 ||
+                   engine::SmtpClient::Instance().RunningCount() > 0) {
             // Headless app time outruns the clock on the wall, but no server answers faster for it:
             // while a request is out, a frame takes its real sixtieth of a second, so a run of so
             // many seconds gives the network those seconds too.
@@ -261,5 +262,6 @@ int main(int argc, char** argv) {
     world.Shutdown();
     engine::SdlInput::Stop();
     engine::HttpClient::Instance().WaitAll(2);
+    engine::SmtpClient::Instance().WaitAll(2);
     return status;
 }
