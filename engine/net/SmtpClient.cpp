@@ -346,6 +346,10 @@ std::shared_ptr<SmtpSend> SmtpClient::Send(const SmtpAccount& account, MailMessa
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Every mail on a connection of its own: a kept one would carry the login and the certificate
+    // check of an earlier mail over to the next, whatever account that one names.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_USE_SSL,
                      account.security == SmtpSecurity::None ? static_cast<long>(CURLUSESSL_NONE)
                                                             : static_cast<long>(CURLUSESSL_ALL));
