@@ -3,6 +3,7 @@
 #include "audio/UiControls.h"
 #include "media/Emailer.h"
 #include "media/Outbox.h"
+#include "screens/KeyboardHooks.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,8 @@ void ButtonEffectSendEmail::Refuse(const std::string& why) {
 }
 
 void ButtonEffectSendEmail::OnPointerUp() {
+    // The on-screen keyboard (through the hook it binds) and the desktop's typing into the field.
+    Tovra::Framework::KeyboardHooks::Hide();
     if (auto* field = emailAdress.get()) field->DeactivateInputField();
     AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), false);
 

@@ -3,6 +3,7 @@
 #include "audio/UiControls.h"
 #include "media/Emailer.h"
 #include "media/Outbox.h"
+#include "screens/KeyboardHooks.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Log.h"
@@ -36,6 +37,8 @@ bool SameAddress(const std::string& a, const std::string& b) {
 } // namespace
 
 void ButtonEffectSendEmailWithPassword::OnPointerUp() {
+    // The on-screen keyboard (through the hook it binds) and the desktop's typing into the field.
+    Tovra::Framework::KeyboardHooks::Hide();
     if (auto* field = emailAdress.get()) field->DeactivateInputField();
     engine::Component* graphic = AudioUi::FindGraphic(gameObject());
     AudioUi::SetRaycastTarget(graphic, false);

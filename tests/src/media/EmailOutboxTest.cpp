@@ -3,6 +3,7 @@
 #include "media/ButtonEffectSendEmail.h"
 #include "media/ButtonEffectSendEmailWithPassword.h"
 #include "media/Outbox.h"
+#include "screens/KeyboardHooks.h"
 #include "userdata/TempUserData.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataManager.h"
@@ -47,6 +48,7 @@ protected:
         engine::Config::Override("smtpSecurity", "none");
         engine::Config::Override("smtpFrom", "tovra@example.org");
         engine::Config::Override("smtpTimeoutSeconds", "2");
+        engine::Config::Override("audio", "none"); // the sent sound plays on no device
         TovraSaveCache::Instance();
     }
     void TearDown() override {
@@ -182,8 +184,12 @@ struct SendButton {
 
 TEST_F(EmailOutbox, SendButtonWritesTheOutboxFileMailsItAndDeletesItOnceGone) {
     SendButton b(h);
+    int hidden = 0;
+    Tovra::Framework::KeyboardHooks::hide = [&] { ++hidden; };
     b.field->SetText("ana@example.org \t ");
     b.button->OnPointerUp();
+    Tovra::Framework::KeyboardHooks::Reset();
+    EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(b.graphic->raycastTarget);
     const std::string name = "Diploma_ana@example.org.jpg";
     ASSERT_TRUE(Exists(name));
