@@ -192,6 +192,27 @@ bool Moved(Vector2 a, Vector2 b, float angleA, float angleB) {
     return std::fabs(a.x - b.x) > eps || std::fabs(a.y - b.y) > eps || da > 1e-3f;
 }
 
+// Box2D leaves contacts between a sleeping body and a static one alone, so a static collider moved
+// by code into a resting body would never be noticed: wake what it lands on.
+struct WakeOverlapping : b2QueryCallback {
+    const b2Body* mover = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (b != mover && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
+        return true;
+    }
+};
+
+void WakeAround(b2World& world, b2Body* moved) {
+    WakeOverlapping q;
+    q.mover = moved;
+    for (b2Fixture* f = moved->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, moved->GetTransform(), 0);
+        world.QueryAABB(&q, box);
+    }
+}
+
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
     case RigidbodyType2D::Kinematic:
@@ -234,14 +255,22 @@ void PhysicsWorld2D::Sync() {
     }
     for (auto& ref : colliders_) {
         Collider2D* c = ref.get();
-        if (c->Rebuild(*this))
+        if (c->Rebuild(*this)) {
             if (Rigidbody2D* rb = c->body_.get()) rb->massDirty_ = true;
+            // A new shape may land on a sleeping body.
+            if (c->fixture_) {
+                b2Body* b = c->fixture_->GetBody();
+                if (b->GetType() != b2_staticBody) b->SetAwake(true);
+                WakeAround(*world_, b);
+            }
+        }
         if (c->ownBody_) {
             const Transform& t = c->transform();
             Vector2 p = t.position();
             float angle = AngleOf(t);
             if (Moved(p, c->lastPosition_, angle, c->lastAngle_)) {
                 c->ownBody_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
+                WakeAround(*world_, c->ownBody_);
                 c->lastPosition_ = p;
                 c->lastAngle_ = angle;
             }

@@ -159,3 +159,38 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndColliders) {
     EXPECT_NEAR(Pos(h.Find("Ball")).y, 0.25f, 0.02f);
     EXPECT_EQ(Pos(h.Find("Lift")), Vector2(4, 0));
 }
+
+namespace {
+
+// Holds its body up against gravity, one step at a time.
+class Thruster : public Component {
+public:
+    int steps = 0;
+    void FixedUpdate() {
+        ++steps;
+        auto* rb = GetComponent<Rigidbody2D>();
+        rb->AddForce(Vector2{0, 9.81f} * rb->mass);
+    }
+    static void Register(TypeBuilder<Thruster>& t) {
+        t.Base<Component>();
+        t.Message("FixedUpdate", &Thruster::FixedUpdate);
+    }
+};
+TOVRA_REGISTER_TYPE(Thruster, "Tests.Physics.Thruster");
+
+} // namespace
+
+TEST_F(PhysicsTest, BodiesHearFixedUpdateBeforeEveryStep) {
+    // 60 Hz frames: the steps follow the 0.02 s of scaled time, not the frames.
+    engine::testing::Harness frames;
+    auto* o = frames.Create("Hover");
+    o->transform().localPosition = {0, 5, 0};
+    o->AddComponent<Rigidbody2D>()->mass = 3;
+    auto* t = o->AddComponent<Thruster>();
+    frames.StepFrames(60);
+    EXPECT_EQ(t->steps, 50);
+    EXPECT_NEAR(Pos(o).y, 5, 1e-4f) << "each step's force held the body against that step's gravity";
+    Time::SetTimeScale(0);
+    frames.StepFrames(30);
+    EXPECT_EQ(t->steps, 50);
+}

@@ -124,3 +124,36 @@ TEST_F(PhysicsTest, DestroyingObjectsInsideCallbacksIsSafe) {
     h.StepFrames(1);
     EXPECT_EQ(ContactRecorder::Log().back(), "Zone:exit:C");
 }
+
+TEST_F(PhysicsTest, AColliderMovedByCodeIntoASleepingBodyStillReportsTheEntry) {
+    // A floating character whose body has long gone to sleep, and a falling object that is moved
+    // by code each frame with no body of its own.
+    auto* player = Body("Player", {0, 0}, {1, 1}, true);
+    player->GetComponent<Rigidbody2D>()->gravityScale = 0;
+    player->AddComponent<ContactRecorder>();
+    auto* coin = Wall("Coin", {0, 5}, {0.5f, 0.5f});
+    h.StepFrames(100);
+    ASSERT_FALSE(player->GetComponent<Rigidbody2D>()->IsAwake());
+    for (int i = 0; i < 60 && ContactRecorder::Log().empty(); ++i) {
+        coin->transform().localPosition.y -= 0.1f;
+        h.StepFrames(1);
+    }
+    EXPECT_EQ(ContactRecorder::Log(), std::vector<std::string>{"Player:enter:Coin"});
+    EXPECT_GT(Pos(coin).y, 0.5f) << "at first touch";
+}
+
+TEST_F(PhysicsTest, AColliderMadeOrSwitchedOnOverASleepingBodyReportsTheEntry) {
+    auto* player = Body("Player", {0, 0}, {1, 1}, true);
+    player->GetComponent<Rigidbody2D>()->gravityScale = 0;
+    player->AddComponent<ContactRecorder>();
+    h.StepFrames(100);
+    ASSERT_FALSE(player->GetComponent<Rigidbody2D>()->IsAwake());
+    auto* coin = Wall("Coin", {0.2f, 0}, {0.5f, 0.5f});
+    h.StepFrames(1);
+    coin->SetActive(false);
+    h.StepFrames(100);
+    coin->SetActive(true);
+    h.StepFrames(1);
+    EXPECT_EQ(ContactRecorder::Log(),
+              (std::vector<std::string>{"Player:enter:Coin", "Player:exit:Coin", "Player:enter:Coin"}));
+}
