@@ -3,6 +3,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureAsset.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +153,26 @@ TEST_F(ParticlesTest, ParticlesAreDrawnAmongTheWorldsSprites) {
     // 50 is not.
     EXPECT_EQ(shot.GetPixel(static_cast<int>(at.x) + 30, static_cast<int>(at.y)).r, 255);
     EXPECT_EQ(shot.GetPixel(static_cast<int>(at.x) + 50, static_cast<int>(at.y)).r, 0);
+
+    // With a picture, each particle is that picture tinted by its colour, over a sprite of a lower
+    // sorting order.
+    auto picture = std::make_shared<TextureAsset>();
+    picture->texture = Texture(4, 4, Color32{255, 255, 255, 255});
+    ps->sprite = picture;
+    ps->startColor = {0, 0, 1, 1};
+    ps->sortingOrder = 1;
+    ps->Stop(true);
+    ps->Emit(1);
+    auto* back = h.Create("Back");
+    back->transform().localPosition = {2, 1, 0};
+    auto* sr = back->AddComponent<SpriteRenderer>();
+    sr->sprite = picture;
+    sr->pixelsPerUnit = 2; // two units wide
+    sr->color = {0, 1, 0, 1};
+    FrameRenderer::Render(*renderer, h.world());
+    shot = renderer->ReadPixels();
+    Color32 mid = shot.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_EQ(mid.b, 255);
+    EXPECT_EQ(mid.g, 0);
+    EXPECT_EQ(shot.GetPixel(static_cast<int>(at.x) + 60, static_cast<int>(at.y)).g, 255);
 }
