@@ -40,10 +40,10 @@ struct RaycastHit2D {
 
 // The 2D physics of the current world. The world steps at a fixed step on scaled time (time scale 0
 // freezes it), in the input phase of the frame; before each step every object with a body gets the
-// named message "FixedUpdate". Contacts and trigger overlaps are gathered during the step and
-// delivered after it, as "OnTriggerEnter2D"/"OnTriggerExit2D" (with the other Collider2D*) and
-// "OnCollisionEnter2D"/"OnCollisionExit2D" (with a Collision2D) to the collider's object and, when
-// different, its body's object.
+// named message "FixedUpdate" (its enabled components that answer it). Contacts and trigger overlaps are
+// gathered during the step and delivered after it, as "OnTriggerEnter2D"/"OnTriggerExit2D" (with the other
+// Collider2D*) and "OnCollisionEnter2D"/"OnCollisionExit2D" (with a Collision2D) to the collider's object
+// and, when different, its body's object.
 class Physics2D {
 public:
     static Vector2 gravity();

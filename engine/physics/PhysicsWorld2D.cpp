@@ -170,8 +170,7 @@ void PhysicsWorld2D::Advance(float scaledDelta) {
 void PhysicsWorld2D::StepOnce(float dt) {
     std::vector<Ref<Rigidbody2D>> bodies = bodies_;
     for (auto& rb : bodies)
-        if (rb && rb->gameObject()->activeInHierarchy())
-            SendMessage(rb->gameObject(), "FixedUpdate", Receiver::Optional);
+        if (rb && rb->gameObject()->activeInHierarchy()) rb->FixedUpdate();
     Sync();
     world_->Step(dt, 8, 3);
     WriteBack();

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody2D.h"
 
+#include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld2D.h"
 
@@ -68,6 +69,26 @@ void Rigidbody2D::DestroyBody() {
     body_ = nullptr;
     w->Remove(this);
     if (gameObject()) w->MarkCollidersDirty(this);
+}
+
+void Rigidbody2D::FixedUpdate() {
+    SceneObject* o = gameObject();
+    const auto& comps = o->components();
+    const Component* last = comps.empty() ? nullptr : comps.back().get();
+    if (comps.size() != receiversOf_ || last != receiversLast_) {
+        fixedReceivers_.clear();
+        for (auto& c : comps)
+            if (c->IsAlive() && c->typeInfo() && c->typeInfo()->HasMessage("FixedUpdate"))
+                fixedReceivers_.emplace_back(c.get());
+        receiversOf_ = comps.size();
+        receiversLast_ = last;
+    }
+    if (fixedReceivers_.empty()) return;
+    // A snapshot: a receiver may add or remove components, or deactivate the object.
+    auto receivers = fixedReceivers_;
+    Ref<SceneObject> self(o);
+    for (auto& c : receivers)
+        if (c && self && o->activeInHierarchy() && c->enabled()) CallMessage(c.get(), "FixedUpdate", {});
 }
 
 Vector2 Rigidbody2D::velocity() const {

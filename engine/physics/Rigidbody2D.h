@@ -3,7 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class b2Body;
 
@@ -60,6 +62,8 @@ private:
     friend class Collider2D;
     friend class SpringJoint2D;
     void DestroyBody();
+    // Calls "FixedUpdate" on the enabled components of the object that answer it.
+    void FixedUpdate();
 
     b2Body* body_ = nullptr;
     std::weak_ptr<PhysicsWorld2D> world_;
@@ -67,6 +71,10 @@ private:
     float lastAngle_ = 0;  // degrees
     float appliedMass_ = -1;
     bool massDirty_ = true;
+    // Which components answer "FixedUpdate", found again when the object's components change.
+    std::vector<Ref<Component>> fixedReceivers_;
+    std::size_t receiversOf_ = static_cast<std::size_t>(-1);
+    const Component* receiversLast_ = nullptr;
 };
 
 } // namespace engine

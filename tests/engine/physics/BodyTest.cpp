@@ -193,4 +193,11 @@ TEST_F(PhysicsTest, BodiesHearFixedUpdateBeforeEveryStep) {
     Time::SetTimeScale(0);
     frames.StepFrames(30);
     EXPECT_EQ(t->steps, 50);
+    Time::SetTimeScale(1);
+    // Only enabled components hear it, and one added later does from the next step.
+    t->SetEnabled(false);
+    auto* late = o->AddComponent<Thruster>();
+    frames.StepFrames(6);
+    EXPECT_EQ(t->steps, 50);
+    EXPECT_EQ(late->steps, 5);
 }
