@@ -23,7 +23,8 @@ void Rigidbody2D::Register(TypeBuilder<Rigidbody2D>& t) {
 }
 
 Rigidbody2D::~Rigidbody2D() {
-    DestroyBody();
+    // The object and its tree may be half torn down by now: leave the colliders be.
+    DestroyBody(false);
 }
 
 void Rigidbody2D::OnEnable() {
@@ -54,10 +55,10 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    DestroyBody();
+    DestroyBody(true);
 }
 
-void Rigidbody2D::DestroyBody() {
+void Rigidbody2D::DestroyBody(bool moveColliders) {
     auto w = world_.lock();
     if (!w || !body_) {
         body_ = nullptr;
@@ -68,7 +69,7 @@ void Rigidbody2D::DestroyBody() {
     w->b2().DestroyBody(body_);
     body_ = nullptr;
     w->Remove(this);
-    if (gameObject()) w->MarkCollidersDirty(this);
+    if (moveColliders) w->MarkCollidersDirty(this);
 }
 
 void Rigidbody2D::FixedUpdate() {

@@ -61,7 +61,7 @@ private:
     friend class PhysicsWorld2D;
     friend class Collider2D;
     friend class SpringJoint2D;
-    void DestroyBody();
+    void DestroyBody(bool moveColliders);
     // Calls "FixedUpdate" on the enabled components of the object that answer it.
     void FixedUpdate();
 

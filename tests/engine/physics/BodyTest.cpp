@@ -158,6 +158,10 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndColliders) {
     h.StepFrames(200);
     EXPECT_NEAR(Pos(h.Find("Ball")).y, 0.25f, 0.02f);
     EXPECT_EQ(Pos(h.Find("Lift")), Vector2(4, 0));
+    // The next scene replaces everything, resting contacts included.
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "Empty"}]})"));
+    h.StepFrames(5);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, -1}), nullptr);
 }
 
 namespace {
