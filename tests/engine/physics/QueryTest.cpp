@@ -141,12 +141,20 @@ namespace {
 class Clicks : public Component,
                public IPointerDownHandler,
                public IPointerUpHandler,
-               public IPointerClickHandler {
+               public IPointerClickHandler,
+               public IBeginDragHandler,
+               public IDragHandler,
+               public IEndDragHandler {
 public:
     std::vector<std::string> log;
     void OnPointerDown(PointerEventData&) override { log.push_back("down"); }
     void OnPointerUp(PointerEventData&) override { log.push_back("up"); }
     void OnPointerClick(PointerEventData&) override { log.push_back("click"); }
+    void OnBeginDrag(PointerEventData&) override { log.push_back("begindrag"); }
+    void OnDrag(PointerEventData&) override {
+        if (log.back() != "drag") log.push_back("drag");
+    }
+    void OnEndDrag(PointerEventData&) override { log.push_back("enddrag"); }
 };
 
 } // namespace
@@ -181,5 +189,17 @@ TEST_F(PhysicsTest, PointerEventsReachWorldSpaceCollidersUnderTheMainCamera) {
     click(screen({-3, -3}));
     EXPECT_EQ(clicks->log.size(), 3u);
     EXPECT_EQ(behind->log.size(), 3u);
+    // A drag that starts on a collider stays with it wherever the pointer goes.
+    clicks->log.clear();
+    Vector2 from = screen({3, 2}), to = screen({-2, -2});
+    Input::InjectPointer(from, true);
+    h.StepFrames(1);
+    for (int i = 1; i <= 5; ++i) {
+        Input::InjectPointer(Vector2::Lerp(from, to, i / 5.0f), true);
+        h.StepFrames(1);
+    }
+    Input::InjectPointer(to, false);
+    h.StepFrames(1);
+    EXPECT_THAT(clicks->log, ElementsAre("down", "begindrag", "drag", "up", "enddrag"));
     Input::Reset();
 }
