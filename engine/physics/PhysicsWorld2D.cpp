@@ -327,36 +327,34 @@ void PhysicsWorld2D::Deliver() {
     delivering_ = true;
     // Callbacks may destroy, disable or move anything; the contact changes they cause (a collider
     // disabled) are delivered after the next step.
-    {
-        std::vector<Event> batch;
-        batch.swap(pending_);
-        // Net change per pair over the batch: a shape rebuilt under a lasting contact ends and begins
-        // again inside one batch and reports nothing.
-        std::map<std::pair<const Collider2D*, const Collider2D*>, const Event*> last;
-        std::vector<std::pair<const Collider2D*, const Collider2D*>> order;
-        for (auto& e : batch) {
-            const Collider2D* a = e.a.get();
-            const Collider2D* b = e.b.get();
-            if (!a || !b) continue;
-            auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-            if (!last.count(key)) order.push_back(key);
-            last[key] = &e;
-        }
-        for (auto& key : order) {
-            const Event& e = *last[key];
-            bool was = touching_.count(key) > 0;
-            if (e.begin == was) continue;
-            if (e.begin)
-                touching_[key] = {e.a, e.b};
-            else
-                touching_.erase(key);
-            if (!e.a || !e.b) continue;
-            DeliverSide(e, false);
-            if (!e.a || !e.b) continue;
-            DeliverSide(e, true);
-        }
-        std::erase_if(touching_, [](auto& kv) { return !kv.second.first || !kv.second.second; });
+    std::vector<Event> batch;
+    batch.swap(pending_);
+    // Net change per pair over the batch: a shape rebuilt under a lasting contact ends and begins
+    // again inside one batch and reports nothing.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, const Event*> last;
+    std::vector<std::pair<const Collider2D*, const Collider2D*>> order;
+    for (auto& e : batch) {
+        const Collider2D* a = e.a.get();
+        const Collider2D* b = e.b.get();
+        if (!a || !b) continue;
+        auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        if (!last.count(key)) order.push_back(key);
+        last[key] = &e;
     }
+    for (auto& key : order) {
+        const Event& e = *last[key];
+        bool was = touching_.count(key) > 0;
+        if (e.begin == was) continue;
+        if (e.begin)
+            touching_[key] = {e.a, e.b};
+        else
+            touching_.erase(key);
+        if (!e.a || !e.b) continue;
+        DeliverSide(e, false);
+        if (!e.a || !e.b) continue;
+        DeliverSide(e, true);
+    }
+    std::erase_if(touching_, [](auto& kv) { return !kv.second.first || !kv.second.second; });
     delivering_ = false;
 }
 
