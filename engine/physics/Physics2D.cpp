@@ -153,6 +153,32 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point) {
     return all.empty() ? nullptr : all.front();
 }
 
+RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, float distance) {
+    RaycastHit2D best;
+    auto w = PhysicsWorld2D::Existing();
+    float len = direction.Magnitude();
+    if (!w || len <= 0 || std::fabs(direction.z) < 1e-9f) return best;
+    w->Sync();
+    for (auto& ref : w->colliders()) {
+        Collider2D* c = ref.get();
+        if (!c || !c->fixture_ || (!w->queriesHitTriggers && c->isTrigger)) continue;
+        float t = (c->transform().position().z - origin.z) / direction.z;
+        float along = t * len;
+        if (t < 0 || along > distance) continue;
+        Vector3 p = origin + direction * t;
+        if (!c->fixture_->TestPoint({p.x, p.y})) continue;
+        if (best && (along > best.distance || (along == best.distance && c->order_ > best.collider->order_)))
+            continue;
+        best.collider = c;
+        best.point = p;
+        best.normal = {};
+        best.distance = along;
+        best.fraction = std::isfinite(distance) && distance > 0 ? along / distance : 0;
+    }
+    if (best) best.rigidbody = best.collider->attachedRigidbody();
+    return best;
+}
+
 SceneObject* Physics2D::PointerRaycast(Vector2 screenPoint) {
     if (!PhysicsWorld2D::Existing()) return nullptr;
     Camera* cam = Camera::main();

@@ -70,6 +70,10 @@ public:
     // The colliders that contain the point: front (lowest z) first, then the oldest first.
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point);
     static Collider2D* OverlapPoint(Vector2 point);
+    // The first collider a 3D ray meets, each collider lying in the plane z = its transform's z:
+    // what is under the pointer along a camera's ray.
+    static RaycastHit2D GetRayIntersection(Vector3 origin, Vector3 direction,
+                                           float distance = std::numeric_limits<float>::infinity());
 
     // The object of the frontmost collider under a screen point (canvas pixels, y down) as the main
     // camera sees it: what the event system hands world-space pointer events to.

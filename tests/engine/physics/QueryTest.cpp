@@ -76,6 +76,25 @@ TEST_F(PhysicsTest, RaysAndPointsFindTheCollidersThere) {
     EXPECT_EQ(Physics2D::OverlapPoint({6, 0.7f})->gameObject(), over);
     EXPECT_TRUE(over->GetComponent<BoxCollider2D>()->OverlapPoint({6.4f, 0.9f}));
 
+    // A camera's ray meets each collider in its own plane: the nearest along the ray wins.
+    struct Ray3 {
+        Vector3 origin, direction;
+        float distance;
+        const char* hit;
+    } rays3[] = {
+        {{6, 0.7f, -10}, {0, 0, 1}, INFINITY, "Over"}, // z -1 before z 0
+        {{6, -0.7f, -10}, {0, 0, 1}, INFINITY, "Far"},
+        {{6, 0.7f, -10}, {0, 0, 1}, 5, nullptr}, // not far enough to reach either
+        {{6, 0.7f, 0.5f}, {0, 0, -1}, INFINITY, "Far"},
+        {{3.4f, -0.7f, -10}, {0, 1, 10}, INFINITY, "Near"}, // slanted, reaching z 1 at y 0.4
+        {{0, 0, -10}, {1, 0, 0}, INFINITY, nullptr},        // never crosses a collider's plane
+    };
+    for (auto& r : rays3) {
+        RaycastHit2D hit = Physics2D::GetRayIntersection(r.origin, r.direction, r.distance);
+        EXPECT_EQ(hit ? hit.collider->gameObject()->name : std::string("none"), r.hit ? r.hit : "none")
+            << r.origin.x << "," << r.origin.y << "," << r.origin.z;
+    }
+
     Physics2D::SetQueriesHitTriggers(false);
     EXPECT_EQ(Physics2D::OverlapPoint({4.5f, 1.9f}), nullptr);
     EXPECT_EQ(Physics2D::RaycastAll({0, 0}, {1, 0}, 100).size(), 2u);
