@@ -33,7 +33,7 @@ struct PointQuery : b2QueryCallback {
 
 struct RayQuery : b2RayCastCallback {
     bool triggers = true;
-    std::vector<std::pair<b2Fixture*, RaycastHit2D>> hits;
+    std::vector<RaycastHit2D> hits;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if (!triggers && f->IsSensor()) return -1;
         RaycastHit2D h;
@@ -41,7 +41,7 @@ struct RayQuery : b2RayCastCallback {
         h.point = {point.x, point.y};
         h.normal = {normal.x, normal.y};
         h.fraction = fraction;
-        hits.push_back({f, h});
+        hits.push_back(h);
         return 1; // all of them; the caller sorts
     }
 };
@@ -114,13 +114,12 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
         q.triggers = w->queriesHitTriggers;
         Vector2 end = origin + dir * reach;
         w->b2().RayCast(&q, {origin.x, origin.y}, {end.x, end.y});
-        for (auto& [f, h] : q.hits) {
-            if (!h.collider || !h.collider->IsAlive()) continue;
-            if (std::any_of(out.begin(), out.end(),
-                            [&](const RaycastHit2D& o) { return o.collider == h.collider; }))
+        for (RaycastHit2D& h : q.hits) {
+            Collider2D* c = h.collider;
+            if (!c || !c->IsAlive()) continue;
+            if (std::any_of(out.begin(), out.end(), [c](const RaycastHit2D& o) { return o.collider == c; }))
                 continue;
             h.distance = h.fraction * reach;
-            h.fraction = std::isfinite(distance) ? h.fraction : h.distance / reach;
             out.push_back(h);
         }
     }

@@ -34,7 +34,7 @@ struct RaycastHit2D {
     Vector2 point;
     Vector2 normal;
     float distance = 0;
-    float fraction = 0;
+    float fraction = 0; // distance over the ray's length (an endless ray counts as 10^6 units)
     explicit operator bool() const { return collider != nullptr; }
 };
 
