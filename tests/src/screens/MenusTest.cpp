@@ -4,6 +4,7 @@
 #include "screens/FirstRunOnly.h"
 #include "screens/HUD.h"
 #include "screens/HUDTutorial.h"
+#include "screens/KeyboardHooks.h"
 #include "screens/MainMenuHUDManager.h"
 #include "screens/ModuleManager.h"
 #include "screens/PageSwitches.h"
@@ -134,6 +135,7 @@ struct Menus : ::testing::Test {
     }
     void TearDown() override {
         UserDataHooks::Reset();
+        KeyboardHooks::Reset();
         engine::Time::SetTimeScale(1);
         engine::AudioListener::SetPaused(false);
         Screen::lastInstantiated = {};
@@ -320,9 +322,19 @@ TEST_F(Menus, TheMainMenuExitButtonOpensItsConfirmationAndItsButtonsCloseOrLeave
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(engine::AudioListener::IsPaused());
 
+    int keyboardHidden = 0;
+    KeyboardHooks::hide = [&] { ++keyboardHidden; };
     engine::Time::SetTimeScale(0);
     manager->LoadMainMenu();
     EXPECT_EQ(engine::StoredSettings::GetString("SceneToLoad"), "00 Menu Principal");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(keyboardHidden, 1) << "the keyboard does not stay up over the loader";
+
+    engine::Time::SetTimeScale(0);
+    EXPECT_FALSE(h.world().quitRequested());
+    manager->Exit();
+    EXPECT_TRUE(h.world().quitRequested());
+    EXPECT_TRUE(engine::Log::Contains("Exit"));
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
