@@ -75,11 +75,10 @@ void CustomInputField::SetText(const std::string& value) {
         if (hint) {
             // What was typed over the mask, so the rest still shows as mask characters; a password
             // shows a star in place of every typed character (the mask's hyphens only are mask).
-            std::string shown = formatted;
+            auto overlay = Utf8Chars::Decode(formatted);
             if (isPassword)
-                for (char& c : shown)
-                    if (c != '-') c = '*';
-            auto overlay = Utf8Chars::Decode(shown);
+                for (char32_t& c : overlay)
+                    if (c != U'-') c = U'*';
             auto mask = Utf8Chars::Decode(format);
             for (std::size_t i = 0; i < overlay.size() && i < mask.size(); ++i)
                 mask[i] = overlay[i];
