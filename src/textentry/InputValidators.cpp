@@ -46,7 +46,7 @@ void InputValidatorBase::Register(engine::TypeBuilder<InputValidatorBase>& t) {
 }
 
 void InputValidatorBase::Play(const EnhancedAudioClip& clip) {
-    if (gameObject()->activeInHierarchy()) PlayEnhancedAudioClip(clip);
+    if (gameObject()->activeInHierarchy()) StartRoutine(clip.CueIn(cachedAudio()), "CueIn");
 }
 
 void InputValidatorBase::Store(const std::string& value) const {

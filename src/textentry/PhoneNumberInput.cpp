@@ -36,7 +36,7 @@ void PhoneNumberInput::Register(engine::TypeBuilder<PhoneNumberInput>& t) {
 }
 
 void PhoneNumberInput::Play(const EnhancedAudioClip& clip) {
-    if (gameObject()->activeInHierarchy()) PlayEnhancedAudioClip(clip);
+    if (gameObject()->activeInHierarchy()) StartRoutine(clip.CueIn(cachedAudio()), "CueIn");
 }
 
 void PhoneNumberInput::AddNumber(int number) {

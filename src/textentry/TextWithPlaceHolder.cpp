@@ -69,7 +69,7 @@ void TextWithPlaceHolder::SetText(const std::string& value) {
     ShowPlaceholder();
     if (!key.empty())
         if (LessonTopic* topic = Topic()) topic->SetValueForKey(key, _text);
-    if (gameObject()->activeInHierarchy()) PlayEnhancedAudioClip(textSubmitSFX);
+    if (gameObject()->activeInHierarchy()) StartRoutine(textSubmitSFX.CueIn(cachedAudio()), "CueIn");
 }
 
 } // namespace Tovra::Framework

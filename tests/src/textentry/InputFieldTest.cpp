@@ -253,8 +253,14 @@ TEST_F(InputFieldTest, PhoneNumberPadStopsAtTheLimitAndChecksTheRange) {
     phone->Validate();
     EXPECT_EQ(alert->cueIns, 1);
     EXPECT_TRUE(alertObj->activeSelf());
+    phone->maxCharsReachedSFX.startTime = 5;
+    EnhancedAudioClip::current.reset();
     phone->AddNumber(8);
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_EQ(EnhancedAudioClip::current->startTime, 5) << "the eighth digit plays the limit sound";
+    EnhancedAudioClip::current.reset();
     phone->AddNumber(9);
+    EXPECT_FALSE(EnhancedAudioClip::current) << "a ninth is ignored";
     EXPECT_EQ(phone->text(), "31245678");
     EXPECT_EQ(shown->text, "********");
     phone->Validate();

@@ -2,11 +2,13 @@
 #include "textentry/CustomInputField.h"
 #include "textentry/InputPanels.h"
 #include "textentry/KeyboardKey.h"
+#include "textentry/TextInputCueEffects.h"
 #include "textentry/UIKeyboard.h"
 
 #include "screens/KeyboardHooks.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/core/Messages.h"
 #include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
@@ -289,6 +291,21 @@ TEST_F(KeyboardTest, TheListenersAndTheLessonHooksReachTheKeyboard) {
     EXPECT_FALSE(Key(UIKeyboard::kEnter)->control()->interactable);
     KeyboardHooks::EnableEnter();
     EXPECT_TRUE(Key(UIKeyboard::kEnter)->control()->interactable);
+}
+
+TEST_F(KeyboardTest, CueEffectsStartAndEndTheInput) {
+    auto* start = name->gameObject()->AddComponent<CueEffectStartTextInput>();
+    auto* endObj = h.Create("End");
+    endObj->AddComponent<CueEffectEndTextInput>();
+    h.StepFrames(1);
+    EXPECT_EQ(start->targetInputField.get(), name) << "its own object's field";
+    engine::SendMessage(name->gameObject(), "CueIn", engine::Receiver::Required);
+    EXPECT_EQ(UIKeyboard::currentInputField(), name);
+    EXPECT_TRUE(kb->gameObject()->activeSelf());
+    h.StepSeconds(0.3);
+    engine::SendMessage(endObj, "CueIn", engine::Receiver::Required);
+    h.StepSeconds(0.3);
+    EXPECT_FALSE(kb->gameObject()->activeSelf());
 }
 
 } // namespace
