@@ -7,6 +7,8 @@
 #include "textentry/UIKeyboard.h"
 
 #include "core/TovraApp.h"
+#include "screens/Screen.h"
+#include "userdata/LessonTopic.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Messages.h"
@@ -228,6 +230,39 @@ TEST_F(InputFieldTest, APlaceholderLabelOutsideALessonRestoresFromTheUserDataOnl
     obj->SetActive(true);
     EXPECT_EQ(label->text(), "");
     EXPECT_EQ(text->text, "Ana") << "the label keeps what it showed";
+}
+
+TEST_F(InputFieldTest, APlaceholderLabelOnALessonScreenStoresInItsTopicAndRestoresFromIt) {
+    auto* screen = h.Create("Screen")->AddComponent<Screen>();
+    screen->lessonId = 7;
+    screen->lessonTopicId = 2;
+    screen->HUDActive = false;
+    auto* obj = h.Create("Label", canvas);
+    auto* text = obj->AddComponent<engine::Text>();
+    auto* label = obj->AddComponent<TextWithPlaceHolder>();
+    label->key = "Respuesta";
+    label->restoreKey = true;
+    label->SetText("42");
+    EXPECT_EQ(screen->lessonTopic().GetStringForkey("Respuesta", ""), "42");
+    text->text = "otro";
+    obj->SetActive(false);
+    obj->SetActive(true);
+    EXPECT_EQ(label->text(), "42");
+    EXPECT_EQ(text->text, "42");
+    // A specific topic wins over the screen's.
+    label->specificLessonId = 9;
+    label->specificLessonTopicId = 1;
+    label->SetText("7");
+    EXPECT_EQ(UserDataManager::GetLessonTopic(9, 1)->GetStringForkey("Respuesta", ""), "7");
+    EXPECT_EQ(screen->lessonTopic().GetStringForkey("Respuesta", ""), "42");
+}
+
+TEST_F(InputFieldTest, TheSignInPanelOpensTheMainMenuAQuarterSecondAfterAcceptingTheInput) {
+    auto* panel = h.Create("Login", canvas)->AddComponent<LoginPanel>();
+    panel->startsHidden = false;
+    h.StepFrames(1);
+    panel->ValidateInput(nullptr);
+    EXPECT_TRUE(panel->IsInvoking("LoadMainMenu"));
 }
 
 TEST_F(InputFieldTest, PhoneNumberPadStopsAtTheLimitAndChecksTheRange) {
