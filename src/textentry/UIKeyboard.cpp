@@ -182,6 +182,7 @@ void UIKeyboard::AddAccents(KeyboardKey* key) {
         engine::SceneObject* obj = engine::Instantiate(specialKeyButtonTemplate, popup);
         auto* special = obj ? obj->GetComponent<SpecialKeyboardKey>() : nullptr;
         if (!special) continue;
+        obj->name = "Accent_" + Utf8Chars::Of(accents[k]);
         special->parentKeyboardKey = engine::Ref<KeyboardKey>(key);
         special->SetCharacter(accents[k]);
         obj->transform().localScale = {1, 1, 1};

@@ -53,10 +53,17 @@ TEST(KeyboardDemo, FieldsFilledFromTheOnScreenKeyboardShowTheirTextsAndTheKeyboa
         << Keys("Numbers", {"Enter"}) << "wait 0.4\n"
         << "click Canvas/NameField\n"
         << "wait 0.4\n"
-        // Shift once: one capital. A digit key is greyed in a name and types nothing.
-        << Keys("Letters", {"Shift", "a", "n", "a", "7", "Space", "Shift", "m", "a", "r", "i", "a", "Space",
-                            "p", "e", "x", "Backspace", "ñ", "a"})
-        << "expect-text Canvas/NameField/Text \"Ana Maria peña\"\n"
+        // Shift once: one capital. A digit key is greyed in a name and types nothing. A long press on
+        // a vowel opens its accents; the finger slides onto one and lifts there.
+        << Keys("Letters", {"Shift", "a", "n", "a", "7", "Space", "Shift", "m", "a", "r"})
+        << "down Canvas/Keyboard/Letters/Key_i\n"
+        << "wait 0.4\n"
+        << "down Canvas/Keyboard/Letters/Key_i/Popup/Accent_í\n"
+        << "wait 0.1\n"
+        << "up Canvas/Keyboard/Letters/Key_i/Popup/Accent_í\n"
+        << "wait 0.3\n"
+        << Keys("Letters", {"a", "Space", "p", "e", "x", "Backspace", "ñ", "a"})
+        << "expect-text Canvas/NameField/Text \"Ana María peña\"\n"
         << "wait 0.1\n"
         << "shot " << letters << "\n"
         << Keys("Letters", {"Enter"}) << "wait 0.4\n"
