@@ -2,6 +2,7 @@
 
 #include "core/TovraApp.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -17,6 +18,15 @@ std::pair<int, int> Limits() {
         return {app->settings->minPhoneNumberDigits, app->settings->maxPhoneNumberDigits};
     TovraSettings defaults;
     return {defaults.minPhoneNumberDigits, defaults.maxPhoneNumberDigits};
+}
+
+// Both panels must answer; an unset one is reported like one that does not answer.
+void Send(engine::SceneObject* target, const char* message) {
+    if (target)
+        engine::SendMessage(target, message, engine::Receiver::Required);
+    else
+        engine::Log::Error(std::string("SendMessage ") + message +
+                           " has no receiver! (PhoneNumberInput: none set)");
 }
 
 } // namespace
@@ -64,10 +74,10 @@ void PhoneNumberInput::Validate() {
     auto [min, max] = Limits();
     if (_charCount >= min && _charCount <= max) {
         Play(validationOKSFX);
-        engine::SendMessage(cellPhoneInputPanel.get(), "CueOut", engine::Receiver::Required);
+        Send(cellPhoneInputPanel.get(), "CueOut");
     } else {
         if (engine::SceneObject* alert = alertPanel.get()) alert->SetActive(true);
-        engine::SendMessage(alertPanel.get(), "CueIn", engine::Receiver::Required);
+        Send(alertPanel.get(), "CueIn");
     }
 }
 

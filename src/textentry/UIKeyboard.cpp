@@ -283,11 +283,15 @@ void UIKeyboard::Show(CustomInputField* field) {
     if (self->inputField && self->inputField.get() != field) EndInput();
     engine::SceneObject* alpha = self->root.get();
     engine::SceneObject* numeric = self->numericRoot.get();
-    if (!self->gameObject()->activeSelf() && alpha && numeric) {
-        alpha->SetActive(!field->isNumeric);
-        numeric->SetActive(field->isNumeric);
-        Anchored(alpha).y -= Height(alpha);
-        Anchored(numeric) = {Anchored(alpha).x, Anchored(alpha).y - Height(numeric)};
+    engine::SceneObject* wanted = field->isNumeric ? numeric : alpha;
+    if (!self->gameObject()->activeSelf() && wanted) {
+        if (alpha) alpha->SetActive(!field->isNumeric);
+        if (numeric) numeric->SetActive(field->isNumeric);
+        if (alpha) Anchored(alpha).y -= Height(alpha);
+        if (numeric) {
+            const engine::Vector2 base = alpha ? Anchored(alpha) : Anchored(numeric);
+            Anchored(numeric) = {base.x, base.y - Height(numeric)};
+        }
         self->gameObject()->SetActive(true);
         if (field->isNumeric) {
             self->StartRoutine(self->SlideIn(engine::Ref<engine::SceneObject>(numeric)), "Slide");
