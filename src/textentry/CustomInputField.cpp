@@ -87,8 +87,10 @@ void CustomInputField::SetText(const std::string& value) {
         }
     }
     if (isPassword && label) label->text = stars;
-    if (isAdjustable && label && !label->text.empty() && gameObject()->activeInHierarchy())
+    if (isAdjustable && label && !label->text.empty() && gameObject()->activeInHierarchy()) {
+        StopRoutine("BoundsCheck");
         StartRoutine(BoundsCheck(), "BoundsCheck");
+    }
 }
 
 engine::Routine CustomInputField::BoundsCheck() {
