@@ -143,6 +143,7 @@ void TreeGameMinigameManager::CreateRoot(const StoryNodePtr& tn) {
         engine::Log::Error("TreeGameMinigameManager: the TreeNode template is not set");
         return;
     }
+    if (const auto& pic = tn->Value().sprite; pic && !pic->name.empty()) obj->name = pic->name;
     obj->transform().SetPosition(startingNodePos);
     obj->transform().SetRotation(engine::Quaternion{});
     auto* ui = obj->GetComponent<UITreeNode>();
@@ -167,6 +168,8 @@ void TreeGameMinigameManager::CreateChildren(const StoryNodePtr& tn, engine::Sce
             engine::Log::Error("TreeGameMinigameManager: the TreeNode template is not set");
             return;
         }
+        // Named after its picture, so a node can be told from its siblings (logs, scripted runs).
+        if (const auto& pic = kids[i]->Value().sprite; pic && !pic->name.empty()) child->name = pic->name;
         engine::Vector3 pos{xs[i], p.y - childVerticalSeparation, 0};
         child->transform().SetPosition(pos);
         child->transform().SetRotation(engine::Quaternion{});
@@ -222,13 +225,18 @@ void TreeGameMinigameManager::PlayCurrentNodeAudio() {
     if (!referenceTree) return;
     if (AudioCueSequence* seq = referenceTree->Value().audioSequence.get()) {
         seq->gameObject()->SetActive(true);
-        seq->Play();
+        // A sequence plays itself on its first frame: playing it here as well would run it twice.
+        if (seq->WasStarted()) seq->Play();
     }
 }
 
 void TreeGameMinigameManager::StopCurrentNodeAudio() {
     if (!referenceTree) return;
-    if (AudioCueSequence* seq = referenceTree->Value().audioSequence.get()) seq->Stop();
+    if (AudioCueSequence* seq = referenceTree->Value().audioSequence.get()) {
+        seq->Stop();
+        // Not yet on its first frame: it would still start itself.
+        if (!seq->WasStarted()) seq->gameObject()->SetActive(false);
+    }
 }
 
 void TreeGameMinigameManager::MoveCamera(engine::Vector3 position, float size, bool positionEased) {
