@@ -150,9 +150,11 @@ struct DecisionTree : ::testing::Test {
             narrations.push_back(seq);
             game->audioSequences[static_cast<std::size_t>(i)] = seq;
         }
+        Configure();
         host->SetActive(true);
         h.StepFrames(2);
     }
+    virtual void Configure() {}
 
     bool Playing(int i) const {
         return narrations[static_cast<std::size_t>(i)]->IsRoutineRunning("PlaySequence");
@@ -345,6 +347,57 @@ TEST_F(DecisionTree, NodesFloatNearWhereTheyWerePutAndLinesFollowThem) {
     auto up = line->transform().rotation() * engine::Vector3{0, 1, 0};
     EXPECT_NEAR((up.x * d.y - up.y * d.x) / d.Magnitude(), 0, 1e-4f); // parallel
     EXPECT_GT(up.x * d.x + up.y * d.y, 0);                            // same way
+}
+
+// Counts the start messages of a narration's clip.
+struct PlayCounter : engine::Component {
+    int plays = 0;
+    void Count() { ++plays; }
+    static void Register(engine::TypeBuilder<PlayCounter>& t) {
+        t.Base<engine::Component>();
+        t.Message("Count", &PlayCounter::Count);
+    }
+};
+TOVRA_REGISTER_TYPE(PlayCounter, "Test.DecisionTree.PlayCounter");
+
+struct DecisionTreeCounted : DecisionTree {
+    PlayCounter* counter = nullptr;
+    void Configure() override {
+        counter = h.Create("Counter")->AddComponent<PlayCounter>();
+        for (int i : {0, 2}) {
+            auto& clips = narrations[static_cast<std::size_t>(i)]->audioClips;
+            clips.insert(clips.begin(), EnhancedAudioClip{});
+            clips[0].startPause = 0.1f;
+            Message m;
+            m.target = counter->gameObject();
+            m.activation = EActivation::None;
+            m.message = "Count";
+            clips[0].playbackStartMessages.push_back(m);
+        }
+    }
+};
+
+TEST_F(DecisionTreeCounted,
+       ANarrationActivatedForItsNodePlaysOnceAndAStoppedOneBeforeItsFirstFrameStaysSilent) {
+    h.StepSeconds(0.5);
+    EXPECT_EQ(counter->plays, 1);
+    TapChild(1);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(counter->plays, 2);
+
+    // Back to the root: its narration, already started once, plays again through Play.
+    game->Reset();
+    h.StepSeconds(0.5);
+    EXPECT_EQ(counter->plays, 3);
+    EXPECT_FALSE(Playing(2));
+
+    // Chosen and reset within one frame: the child's narration never gets to speak.
+    game->SelectChild(0);
+    game->Reset();
+    h.StepSeconds(0.5);
+    EXPECT_FALSE(narrations[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(Playing(1));
+    EXPECT_EQ(counter->plays, 4);
 }
 
 TEST(DecisionTreePanel, EndgamePanelStartsHiddenPopsUpWithItsTextAndShrinksAway) {
