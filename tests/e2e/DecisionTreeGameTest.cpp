@@ -1,5 +1,6 @@
 // The decision tree minigame played by the tovra program itself: the good advice is tapped by
-// script, level by level, until the won screen shows with its confetti and the repeat button.
+// script, level by level, until the won screen shows with its confetti and the repeat button,
+// which loads the game afresh through the loader.
 #include "TovraProcess.h"
 #include "engine/render/ImageCodec.h"
 
@@ -24,7 +25,7 @@ const Color32 kPanel{0xff, 0xf8, 0xec, 255};
 
 } // namespace
 
-TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreen) {
+TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreenAndRepeatStartsOver) {
     fs::path dir;
     {
         std::string pattern = (fs::temp_directory_path() / "tovra-decisiontree-XXXXXX").string();
@@ -50,6 +51,9 @@ TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreen) {
                                       << "until-active Canvas/Ganaste 30\n"
                                       << "wait 1.0\n"
                                       << "shot " << shot("4_won.png") << "\n"
+                                      << "click Canvas/HUD/BarraTitulo/Repetir\n"
+                                      << "wait 3.0\n"
+                                      << "shot " << shot("5_again.png") << "\n"
                                       << "quit\n";
     auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene",
                               "MG ArbolDeDecisiones", "--script", (dir / "script.txt").string()},
@@ -72,4 +76,10 @@ TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreen) {
     auto won = load("4_won.png");
     EXPECT_TRUE(Near(won.GetPixel(640, 560), kPanel));
     EXPECT_FALSE(Near(won.GetPixel(40, 760), kSky, 30)); // darkened behind the panel
+
+    // Repeat went through the loader back to a fresh tree: no won screen, the sky clear again.
+    auto again = load("5_again.png");
+    EXPECT_FALSE(Near(again.GetPixel(640, 560), kPanel));
+    EXPECT_TRUE(Near(again.GetPixel(40, 760), kSky));
+    EXPECT_FALSE(Near(again.GetPixel(640, 300), kSky, 30));
 }
