@@ -83,3 +83,44 @@ TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreenAndRepeatStart
     EXPECT_TRUE(Near(again.GetPixel(40, 760), kSky));
     EXPECT_FALSE(Near(again.GetPixel(640, 300), kSky, 30));
 }
+
+TEST(DecisionTreeGame, AnEndingTextTellsTheUserToGoBackAndTheTreeStartsOver) {
+    fs::path dir;
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovra-decisiontree-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir = pattern;
+    }
+    const char* keep = std::getenv("TOVRA_DECISION_TREE_SHOTS");
+    fs::path shots = keep ? fs::path(keep) : dir;
+    fs::create_directories(shots);
+    auto shot = [&](const char* name) { return (shots / name).string(); };
+    std::ofstream(dir / "script.txt")
+        << "wait 0.5\n"
+        << "click Arbol/s02_presupuesto\n"
+        << "wait 0.5\n"
+        << "click Arbol/s03_antojos\n"
+        << "until-active Canvas/TextoA 30\n"
+        << "expect-text Canvas/TextoA/Texto \"Hizo tantas compras innecesarias, "
+           "que ahora no tiene para pagar el transporte al trabajo. ¡Será mejor "
+           "que vuelvas al principio!\"\n"
+        << "wait 1.0\n"
+        << "shot " << shot("6_ending.png") << "\n"
+        << "wait 25\n"
+        << "shot " << shot("7_root_again.png") << "\n"
+        << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene",
+                              "MG ArbolDeDecisiones", "--script", (dir / "script.txt").string()},
+                             dir / "output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    auto load = [&](const char* name) {
+        auto t = engine::ImageCodec::LoadFile(shot(name));
+        EXPECT_TRUE(t) << name;
+        return t ? *t : engine::Texture();
+    };
+    const Color32 kTextPanel{0xf5, 0xf3, 0xe8, 255}; // the cream box over the sky
+    EXPECT_TRUE(Near(load("6_ending.png").GetPixel(160, 620), kTextPanel, 14));
+    auto again = load("7_root_again.png");
+    EXPECT_TRUE(Near(again.GetPixel(160, 620), kSky));
+}
