@@ -131,8 +131,6 @@ def bags(x, y):
             return INK
         if box(x, y, x0, 104, x0 + 64, 190, 6):
             return col
-    if box(x, y, 96, 90, 112, 98) and False:
-        return INK
     return None
 
 
