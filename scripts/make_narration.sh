@@ -20,6 +20,16 @@ clips=(
   "intenta_de_nuevo|Intenta de nuevo."
   "toca_continuar|Toca continuar para seguir."
   "cuanto_ahorras|¿Cuánto ahorras cada semana?"
+  # The decision tree minigame: Velmira's story, one clip a picture.
+  "arbol_00_salario|Velmira acaba de recibir su salario. ¿Qué le aconsejas? ¿Ir de compras al centro comercial, o hacer primero un presupuesto?"
+  "arbol_01_compras|Velmira gastó todo su salario en un solo día, y no le queda nada para el resto del mes. ¡Será mejor que vuelvas al principio!"
+  "arbol_02_presupuesto|¡Buena idea! Velmira anotó sus gastos del mes, y le sobra un poco de dinero. ¿Lo guarda en su alcancía, o se compra algo que le gusta?"
+  "arbol_03_antojos|Velmira se compró ropa, zapatos y un teléfono nuevo."
+  "arbol_04_alcancia|Velmira guardó el dinero. Un vendedor le ofrece una tarjeta de crédito para comprar un televisor. ¿Acepta la tarjeta, o sigue ahorrando?"
+  "arbol_05_tarjeta|Velmira aceptó la tarjeta, y compró el televisor a crédito."
+  "arbol_06_ahorro|Velmira siguió ahorrando, y al final del año tiene una buena cantidad. ¿La deposita en una cuenta de ahorro, o se la presta a un vecino que no siempre paga?"
+  "arbol_07_banco|¡Excelente! Velmira depositó sus ahorros en el banco, y ahora su dinero está seguro. ¡Ganaste!"
+  "arbol_08_vecino|El vecino nunca le devolvió el dinero. Será mejor que vuelvas al principio."
 )
 
 for entry in "${clips[@]}"; do
