@@ -145,7 +145,7 @@ TEST_F(MunicipalitiesListTest, APressedSuggestionFillsTheFieldAndEnterStoresIt) 
     EXPECT_EQ(Shown().size(), 2u);
 }
 
-TEST_F(MunicipalitiesListTest, CharactersTypedWhileDisabledAreIgnored) {
+TEST_F(MunicipalitiesListTest, CharactersTypedWhileDisabledOrIntoAnotherFieldAreIgnored) {
     Type("san");
     ASSERT_EQ(Shown().size(), 4u);
     list->SetEnabled(false);
@@ -155,6 +155,12 @@ TEST_F(MunicipalitiesListTest, CharactersTypedWhileDisabledAreIgnored) {
     list->SetEnabled(true);
     Type("o");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Santa Rosa de Aguán", "Santa Rosa de Copán"}));
+    // Once the keyboard types elsewhere (here: nowhere), its characters leave the list alone.
+    UIKeyboard::EndInput();
+    ASSERT_EQ(UIKeyboard::currentInputField(), nullptr);
+    field->SetText("x");
+    list->OnCharInput(U'x');
+    EXPECT_EQ(Shown().size(), 2u);
 }
 
 } // namespace
