@@ -3,6 +3,7 @@
 #include "textentry/CustomInputField.h"
 #include "textentry/UIKeyboard.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 
 namespace Tovra::Framework {
@@ -15,7 +16,8 @@ void TextButton::Register(engine::TypeBuilder<TextButton>& t) {
 }
 
 void TextButton::Awake() {
-    cachedText = engine::Ref<engine::Text>(GetComponent<engine::Text>());
+    // The label may sit on the button itself or on a child drawn over its face.
+    cachedText = engine::Ref<engine::Text>(gameObject()->GetComponentInChildren<engine::Text>(true));
 }
 
 void TextButton::OnPointerDown(engine::PointerEventData&) {
