@@ -93,7 +93,7 @@ struct VideoDecoder::Impl {
     double timeBase = 0;
     std::int64_t startPts = 0;
     double frameRate = 0;
-    bool drained = false; // the end of the file was sent to the decoder
+    bool drained = false;        // the end of the file was sent to the decoder
     std::int64_t skipBelow = -1; // after a seek: frames before this number are decoded and dropped
     std::string path;
 
@@ -165,8 +165,9 @@ bool VideoDecoder::Open(const std::string& path, std::string* error) {
         info_.length = st->duration * impl_->timeBase;
     else if (f->duration != AV_NOPTS_VALUE && f->duration > 0)
         info_.length = static_cast<double>(f->duration) / AV_TIME_BASE;
-    info_.frameCount = st->nb_frames > 0 ? st->nb_frames
-                                         : static_cast<std::int64_t>(std::llround(info_.length * info_.frameRate));
+    info_.frameCount = st->nb_frames > 0
+                           ? st->nb_frames
+                           : static_cast<std::int64_t>(std::llround(info_.length * info_.frameRate));
     if (info_.length <= 0 && info_.frameCount > 0) info_.length = info_.frameCount / info_.frameRate;
     info_.hasAudio = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     return true;
@@ -186,16 +187,17 @@ bool VideoDecoder::Next(VideoFrame& out) {
             continue;
         }
         d.skipBelow = -1;
-        d.scaler = sws_getCachedContext(d.scaler, fr->width, fr->height, static_cast<AVPixelFormat>(fr->format),
-                                        fr->width, fr->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                        nullptr);
+        d.scaler = sws_getCachedContext(d.scaler, fr->width, fr->height,
+                                        static_cast<AVPixelFormat>(fr->format), fr->width, fr->height,
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!d.scaler) return false;
         out.time = t;
         out.index = index;
         out.width = fr->width;
         out.height = fr->height;
         out.pixels.resize(static_cast<std::size_t>(fr->width) * fr->height);
-        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr,
+                                nullptr};
         int dstStride[4] = {fr->width * 4, 0, 0, 0};
         sws_scale(d.scaler, fr->data, fr->linesize, 0, fr->height, dst, dstStride);
         av_frame_unref(fr);

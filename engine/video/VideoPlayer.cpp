@@ -37,7 +37,9 @@ class VideoPlayer::Worker {
 public:
     enum class State { Opening, Open, Failed };
 
-    explicit Worker(std::string path) : path_(std::move(path)) { thread_ = std::thread([this] { Run(); }); }
+    explicit Worker(std::string path) : path_(std::move(path)) {
+        thread_ = std::thread([this] { Run(); });
+    }
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
@@ -53,7 +55,7 @@ public:
         if (wait) changed_.wait_for(lock, kExactWait, [&] { return state_ != State::Opening; });
         return state_;
     }
-    const VideoInfo& info() const { return info_; }      // once Open
+    const VideoInfo& info() const { return info_; }     // once Open
     const std::string& error() const { return error_; } // once Failed
     std::vector<float> TakeSound(int& channels, int& rate) {
         channels = soundChannels_;
@@ -85,7 +87,8 @@ public:
                 queue_.pop_front();
                 got = true;
             }
-            bool settled = !exact || (got && out.index == index) || (!seekPending_ && (!queue_.empty() || eof_));
+            bool settled =
+                !exact || (got && out.index == index) || (!seekPending_ && (!queue_.empty() || eof_));
             if (settled) break;
             changed_.notify_all(); // room freed: let the worker go on
             if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) break;
@@ -177,8 +180,12 @@ void VideoPlayer::Register(TypeBuilder<VideoPlayer>& t) {
     t.Message("Prepare", &VideoPlayer::Prepare);
 }
 
-void VideoPlayer::SetFrameExact(bool exact) { frameExact = exact; }
-bool VideoPlayer::FrameExact() { return frameExact; }
+void VideoPlayer::SetFrameExact(bool exact) {
+    frameExact = exact;
+}
+bool VideoPlayer::FrameExact() {
+    return frameExact;
+}
 
 std::string VideoPlayer::ResolveContentPath(const std::string& url, std::string* error) {
     namespace fs = std::filesystem;
@@ -198,7 +205,8 @@ std::string VideoPlayer::ResolveContentPath(const std::string& url, std::string*
     fs::path full = fs::weakly_canonical(root / relative, ec);
     if (ec) return fail("the path cannot be resolved");
     fs::path inside = full.lexically_relative(root);
-    if (inside.empty() || *inside.begin() == ".." || inside == ".") return fail("the path leaves the content folder");
+    if (inside.empty() || *inside.begin() == ".." || inside == ".")
+        return fail("the path leaves the content folder");
     if (!fs::is_regular_file(full, ec)) return fail("no such file");
     return full.string();
 }
@@ -265,15 +273,26 @@ std::int64_t VideoPlayer::frame() const {
 
 void VideoPlayer::SetFrame(std::int64_t frame) {
     if (info_.frameRate <= 0) return;
-    SetTime(static_cast<double>(std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(0, info_.frameCount - 1))) /
+    SetTime(static_cast<double>(
+                std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(0, info_.frameCount - 1))) /
             info_.frameRate);
 }
 
-double VideoPlayer::length() const { return info_.length; }
-std::int64_t VideoPlayer::frameCount() const { return info_.frameCount; }
-double VideoPlayer::frameRate() const { return info_.frameRate; }
-int VideoPlayer::width() const { return info_.width; }
-int VideoPlayer::height() const { return info_.height; }
+double VideoPlayer::length() const {
+    return info_.length;
+}
+std::int64_t VideoPlayer::frameCount() const {
+    return info_.frameCount;
+}
+double VideoPlayer::frameRate() const {
+    return info_.frameRate;
+}
+int VideoPlayer::width() const {
+    return info_.width;
+}
+int VideoPlayer::height() const {
+    return info_.height;
+}
 
 void VideoPlayer::OnEnable() {
     if (worker_ || url.empty()) return;
@@ -283,9 +302,13 @@ void VideoPlayer::OnEnable() {
         Prepare();
 }
 
-void VideoPlayer::OnDisable() { Pause(); }
+void VideoPlayer::OnDisable() {
+    Pause();
+}
 
-void VideoPlayer::OnDestroy() { Close(); }
+void VideoPlayer::OnDestroy() {
+    Close();
+}
 
 void VideoPlayer::Close() {
     worker_.reset();
@@ -347,8 +370,7 @@ void VideoPlayer::StartSound() {
         return;
     }
     source->SetTime(time_);
-    if (source->isPlaying())
-        return;
+    if (source->isPlaying()) return;
     source->Play();
 }
 

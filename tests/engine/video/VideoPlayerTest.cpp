@@ -63,7 +63,8 @@ protected:
     void TearDown() override { VideoPlayer::SetFrameExact(false); }
     // Asserts the shown picture is the frame due at the player's time.
     void ExpectShowsItsFrame() {
-        std::int64_t due = std::min<std::int64_t>(19, static_cast<std::int64_t>(std::floor(player->time() * 10 + 1e-6)));
+        std::int64_t due =
+            std::min<std::int64_t>(19, static_cast<std::int64_t>(std::floor(player->time() * 10 + 1e-6)));
         EXPECT_EQ(player->shownFrame(), due) << "at " << player->time();
         EXPECT_EQ(FrameOfGrey(*player->texture()), due) << "at " << player->time();
     }
@@ -101,7 +102,8 @@ TEST(VideoDecoder, ReadsEveryFrameInOrderAndSeeksToTheFrameShownAtATime) {
         std::int64_t frame;
     };
     // Across keyframes both ways, between frames (the earlier one is shown), past the end.
-    for (Case c : {Case{1.55, 15}, Case{0.95, 9}, Case{1.0, 10}, Case{0.0, 0}, Case{1.99, 19}, Case{7.0, 19}}) {
+    for (Case c :
+         {Case{1.55, 15}, Case{0.95, 9}, Case{1.0, 10}, Case{0.0, 0}, Case{1.99, 19}, Case{7.0, 19}}) {
         ASSERT_TRUE(d.Seek(c.seconds)) << c.seconds;
         ASSERT_TRUE(d.Next(f)) << c.seconds;
         EXPECT_EQ(f.index, c.frame) << c.seconds;
