@@ -37,7 +37,7 @@ public:
     bool prepareOnAwake = true;
     bool playOnAwake = false;
     bool isLooping = false;
-    float playbackSpeed = 1.0f; // 0..10; 0 holds the picture
+    float playbackSpeed = 1.0f; // 0..10; 0 holds the picture; the sound follows up to 3
     Ref<RawImage> targetRawImage;
     Ref<AudioSource> targetAudioSource;
 
