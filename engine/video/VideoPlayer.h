@@ -26,6 +26,8 @@ class Texture;
 // The frame never waits for the worker, except in frame-exact mode (headless runs and tests), where
 // it waits for the picture due so that every run shows the same picture on the same frame.
 //
+// Disabling the player (or deactivating its object) pauses it.
+//
 // A url that is empty, leaves the content folder or names a file that cannot be played is logged as
 // an error, reported to `errorReceived`, and leaves the player stopped.
 class VideoPlayer : public Component {
