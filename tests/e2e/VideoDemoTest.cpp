@@ -29,6 +29,7 @@ int PixelsNear(const engine::Texture& t, Color32 c, int x0, int y0, int x1, int 
 // The demo video's three cards, the scene's background and its closing line.
 const Color32 kCard1{0x2a, 0x9d, 0x8f, 255};
 const Color32 kCard2{0xe9, 0xc4, 0x6a, 255};
+const Color32 kCard3{0xe7, 0x6f, 0x51, 255};
 const Color32 kBackground{0x1d, 0x27, 0x33, 255};
 const Color32 kPauseButton{0xe7, 0x6f, 0x51, 255};
 const Color32 kDoneText{0xf2, 0xcc, 0x8f, 255};
@@ -58,9 +59,22 @@ TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
                                       << "shot " << shot("3_paused.png") << "\n"
                                       << "wait 1.5\n"
                                       << "shot " << shot("4_still_paused.png") << "\n"
+                                      << "wait 0.1\n"
                                       << "click Canvas/Movie/Controls/Play\n"
-                                      << "wait 5.5\n"
-                                      << "shot " << shot("5_end.png") << "\n"
+                                      << "wait 2.5\n"
+                                      << "shot " << shot("5_third_card.png")
+                                      << "\n"
+                                      // A picture is of the next drawn frame: input given at once
+                                      // would be in it.
+                                      << "wait 0.1\n"
+                                      // Pressing the slider's middle seeks back to the second card
+                                      // and holds it there until release.
+                                      << "down Canvas/Movie/Controls/Slider\n"
+                                      << "wait 1.0\n"
+                                      << "shot " << shot("6_scrubbed.png") << "\n"
+                                      << "up Canvas/Movie/Controls/Slider\n"
+                                      << "wait 6.0\n"
+                                      << "shot " << shot("7_end.png") << "\n"
                                       << "quit\n";
     auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Video Demo",
                               "--script", (dir / "script.txt").string()},
@@ -92,8 +106,14 @@ TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
             differing += !Near(paused.GetPixel(x, y), still.GetPixel(x, y), 2);
     EXPECT_EQ(differing, 0);
 
+    auto third = load("5_third_card.png");
+    EXPECT_TRUE(Near(third.GetPixel(120, 40), kCard3)) << "third card";
+    auto scrubbed = load("6_scrubbed.png");
+    EXPECT_TRUE(Near(scrubbed.GetPixel(120, 40), kCard2)) << "back on the second card";
+    EXPECT_TRUE(Near(scrubbed.GetPixel(220, 755), kPauseButton, 30)) << "controls kept while pressed";
+
     // The end: the background is back with the closing line, and the video is gone.
-    auto end = load("5_end.png");
+    auto end = load("7_end.png");
     EXPECT_TRUE(Near(end.GetPixel(120, 40), kBackground));
     EXPECT_GT(PixelsNear(end, kDoneText, 400, 420, 880, 460), 200);
 }
