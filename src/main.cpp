@@ -10,6 +10,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/SdlInput.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/SmtpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     // input comes first and the script's after it, both before anything reads the frame's input.
     world.AddHook(engine::World::Phase::Input, [&] {
         engine::HttpClient::Instance().Pump();
+        engine::SmtpClient::Instance().Pump();
         engine::Input::BeginFrame(world.clock().frameCount);
         if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
     });
@@ -238,7 +240,8 @@ int main(int argc, char** argv) {
             int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
             auto target = last + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(target);
-        } else if (engine::HttpClient::Instance().RunningCount() > 0) {
+        } else if (engine::HttpClient::Instance().RunningCount() > 0 ||
+                   engine::SmtpClient::Instance().RunningCount() > 0) {
             // Headless app time outruns the clock on the wall, but no server answers faster for it:
             // while a request is out, a frame takes its real sixtieth of a second, so a run of so
             // many seconds gives the network those seconds too.
@@ -262,5 +265,6 @@ int main(int argc, char** argv) {
     world.Shutdown();
     engine::SdlInput::Stop();
     engine::HttpClient::Instance().WaitAll(2);
+    engine::SmtpClient::Instance().WaitAll(2);
     return status;
 }

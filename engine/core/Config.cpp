@@ -33,9 +33,13 @@ const Setting kSettings[] = {
     {"smtpPassword", "TOVRA_SMTP_PASSWORD", "", true},
     {"smtpFrom", "TOVRA_SMTP_FROM", "", false},
     {"smtpCaFile", "TOVRA_SMTP_CA_FILE", "", false},
+    {"smtpSecurity", "TOVRA_SMTP_SECURITY", "starttls", false}, // starttls, smtps, or none (loopback only)
+    {"smtpTimeoutSeconds", "TOVRA_SMTP_TIMEOUT", "30", false},
     {"deviceEmail", "TOVRA_DEVICE_EMAIL", "", false},
     {"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", false},
     {"audio", "TOVRA_AUDIO", "", false}, // "none": never open a sound device
+    // "auto", "synthetic", "none" or the path of a V4L2 device.
+    {"webcam", "TOVRA_WEBCAM", "auto", false},
 };
 
 struct State {

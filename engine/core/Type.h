@@ -227,6 +227,27 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// std::vector<bool> hands out proxies, not bool&, so the generic list codec cannot read into it.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static JsonValue Write(const std::vector<bool>& v, WriteContext&) {
+        JsonValue a = JsonValue::MakeArray();
+        for (bool e : v)
+            a.Push(JsonValue(e));
+        return a;
+    }
+    static void Read(std::vector<bool>& v, const JsonValue& j, ReadContext&) {
+        if (j.IsNull()) {
+            v.clear();
+            return;
+        }
+        if (!j.IsArray()) return;
+        v.clear();
+        for (auto& e : j.AsArray())
+            v.push_back((e.IsBool() || e.IsNumber()) && e.AsBool());
+    }
+};
+
 // A registered record nested as a setting: an object of its fields.
 template <class T>
 concept RegisteredRecord = std::is_class_v<T> && requires {

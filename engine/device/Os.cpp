@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -34,6 +35,20 @@ bool Os::OpenUrl(const std::string& url) {
         return false;
     }
     return Spawn({"xdg-open", url});
+}
+
+bool Os::ShareFile(const std::string& path, const std::string& mediaType) {
+    (void)mediaType; // xdg-open finds the handler from the file itself
+    std::error_code ec;
+    bool control = false;
+    for (unsigned char c : path)
+        control |= c < 0x20 || c == 0x7f;
+    if (path.empty() || control || !std::filesystem::is_regular_file(path, ec)) {
+        Log::Warning("Only existing files are shared: '" + path + "' refused.");
+        return false;
+    }
+    // An absolute path, so a name beginning with "-" is never read as an option.
+    return Spawn({"xdg-open", std::filesystem::absolute(path, ec).string()});
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureAsset.h"
+#include "engine/render/WorldDrawable.h"
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ Color32 ToColor32(Color c) {
 void FrameRenderer::DrawSprites(Renderer& renderer, World& world, const Camera& camera) {
     struct Item {
         SpriteRenderer* s;
+        IWorldDrawable* d;
         int order;
         float distance;
     };
@@ -28,7 +30,12 @@ void FrameRenderer::DrawSprites(Renderer& renderer, World& world, const Camera& 
     for (auto* s : world.FindObjectsOfType<SpriteRenderer>()) {
         if (!s->enabled()) continue;
         Vector3 v = camera.WorldToViewportPoint(s->transform().position());
-        items.push_back({s, s->sortingOrder, v.z});
+        items.push_back({s, nullptr, s->sortingOrder, v.z});
+    }
+    for (auto* d : world.FindObjectsOfType<IWorldDrawable>()) {
+        if (!d->ShouldDraw()) continue;
+        Vector3 v = camera.WorldToViewportPoint(d->DrawPosition());
+        items.push_back({nullptr, d, d->DrawSortingOrder(), v.z});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -39,7 +46,10 @@ void FrameRenderer::DrawSprites(Renderer& renderer, World& world, const Camera& 
                 r.height < renderer.TargetHeight() - 0.5f;
     if (clip) renderer.PushClip({r.x, r.y, r.width, r.height});
     for (auto& i : items)
-        i.s->Draw(renderer, camera);
+        if (i.s)
+            i.s->Draw(renderer, camera);
+        else
+            i.d->DrawWorld(renderer, camera);
     if (clip) renderer.PopClip();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/SmtpClient.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,7 +30,10 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     Log::SetEcho(std::getenv("TOVRA_TEST_LOG") != nullptr);
     Log::ClearCapture();
     world_ = std::make_unique<World>();
-    world_->AddHook(World::Phase::Input, [] { HttpClient::Instance().Pump(); });
+    world_->AddHook(World::Phase::Input, [] {
+        HttpClient::Instance().Pump();
+        SmtpClient::Instance().Pump();
+    });
 }
 
 Harness::~Harness() {

@@ -54,6 +54,8 @@ void PanelBase::Awake() {
 }
 
 void PanelBase::Start() {
+    // Shown before its first frame (woken by Show itself): the show stands.
+    if (shownBeforeStart_) return;
     gameObject()->SetActive(!startsHidden);
     if (!startsHidden) Show(0);
 }
@@ -84,6 +86,7 @@ void PanelBase::Play(const std::shared_ptr<engine::AudioClip>& clip) {
 void PanelBase::Show(float delay) {
     // Activated first: a panel that starts inactive in its scene wakes up here and finds its root.
     gameObject()->SetActive(true);
+    if (!WasStarted()) shownBeforeStart_ = true;
     SetScale(0);
     SetDimmer(kClear);
     current = engine::Ref<PanelBase>(this);

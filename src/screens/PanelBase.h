@@ -62,6 +62,7 @@ private:
     engine::Ref<engine::Image> dimmer_;
     engine::Color dimmerColor_;
     engine::Ref<engine::AudioSource> audio_;
+    bool shownBeforeStart_ = false;
 };
 
 } // namespace Quarn::Framework::UI

@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+struct MailMessage;
+struct SmtpResult;
+} // namespace engine
+
 namespace Tovra::Framework::Managers {
 
 // The per-user files in the app data folder: one "userDataCache_<id_code>.db" per identity code,
@@ -52,6 +57,15 @@ public:
     engine::Routine SyncUserProgress(std::shared_ptr<UserData> userData);
     // Takes the backend's processed_at and its copies of the topics the lesson has.
     static void UpdateLessonWithLessonReport(Lesson& lesson, const LessonReportResult& lessonReportResult);
+
+    // The e-mail outbox (defined with the media, src/media/TovraSaveCacheEmail.cpp): every
+    // "Diploma_*.jpg" and "Salud Financiera_*.jpg" of the app data folder is mailed to the address
+    // in its name, one after the other, and deleted once the mail has gone.
+    static void SendEmail();
+    static void SendComplete(const engine::MailMessage& sender, const engine::SmtpResult& e);
+    engine::Routine DeleteAttachmentWithDelay(std::string filePath, float delay);
+    // The outbox's per-frame step.
+    void Update() override;
 
     static void Register(engine::TypeBuilder<TovraSaveCache>& t);
 

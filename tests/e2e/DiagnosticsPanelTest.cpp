@@ -52,7 +52,7 @@ struct PanelRun {
         std::string pattern = (fs::temp_directory_path() / "tovra-diagnostics-XXXXXX").string();
         EXPECT_TRUE(mkdtemp(pattern.data()));
         dir = pattern;
-        fs::create_directories(dir / "data");
+        e2e::MarkStartTourSeen(dir / "data");
     }
     ~PanelRun() {
         std::error_code ec;

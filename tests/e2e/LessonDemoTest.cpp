@@ -143,3 +143,49 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesThe
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+// The last screen is also a small module menu: its review button plays the first screen again and
+// brings the menu back instead of the second screen; an exit inside the review returns to it too.
+TEST(LessonDemo, TheReviewButtonPlaysItsSectionAndComesBackToTheMenu) {
+    fs::path dir;
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovra-lessonmenu-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir = pattern;
+    }
+    std::ofstream(dir / "script.txt") << "wait 2.4\n"
+                                      << "click Canvas/HUD/Continuar\n"
+                                      << "until-active Canvas/Pantalla2 2\n"
+                                      << "wait 3.5\n"
+                                      << "click Canvas/HUD/Continuar\n"
+                                      << "until-active Canvas/Pantalla3 2\n"
+                                      << "wait 0.5\n"
+                                      << "click Canvas/Pantalla3/Repasar\n"
+                                      << "until-active Canvas/Pantalla1 2\n"
+                                      << "wait 2.4\n"
+                                      << "click Canvas/HUD/Continuar\n"
+                                      // Straight back: the second screen would wait for a press.
+                                      << "until-active Canvas/Pantalla3 1\n"
+                                      << "expect-text Canvas/Pantalla3/Encabezado \"¡Muy bien!\"\n"
+                                      << "wait 0.5\n"
+                                      << "click Canvas/Pantalla3/Repasar\n"
+                                      << "until-active Canvas/Pantalla1 2\n"
+                                      << "wait 0.5\n"
+                                      << "click Canvas/HUD/BarraTitulo/Salir\n"
+                                      << "expect-log Exit\n"
+                                      << "until-active Canvas/Pantalla3 2\n"
+                                      << "wait 0.5\n"
+                                      << "shot " << (dir / "menu.png").string() << "\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Lesson Demo",
+                              "--script", (dir / "script.txt").string()},
+                             dir / "output.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto menu = engine::ImageCodec::LoadFile((dir / "menu.png").string());
+    ASSERT_TRUE(menu);
+    // Back on the menu, clear of the fade: the page and the review button show.
+    EXPECT_TRUE(Near(menu->GetPixel(640, 400), kPage));
+    EXPECT_TRUE(Near(menu->GetPixel(430, 630), Color32{0x6a, 0x4c, 0x93, 255}));
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

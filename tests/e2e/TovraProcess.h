@@ -69,4 +69,11 @@ inline TovraRun RunTovra(const std::vector<std::string>& args, const std::filesy
     return r;
 }
 
+// A data folder where the start scene's first-run tour was already seen, for runs that go straight
+// to the start screen's own buttons.
+inline void MarkStartTourSeen(const std::filesystem::path& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "storedsettings.json") << R"({"TourInicioVisto":"1"})";
+}
+
 } // namespace e2e

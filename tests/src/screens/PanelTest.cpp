@@ -73,6 +73,21 @@ TEST_F(PanelTest, PopsInAndOutAlongItsCurves) {
     EXPECT_FALSE(p->gameObject()->activeSelf());
 }
 
+// Content often keeps a panel switched off until something shows it: woken by that show, its first
+// frame must not hide it again, and a later hide still closes it.
+TEST_F(PanelTest, APanelShownBeforeItsFirstFrameStaysShown) {
+    auto* obj = h.Create("Off");
+    obj->SetActive(false);
+    auto* p = obj->AddComponent<PopPanel>();
+    p->Show(0);
+    h.StepFrames(45);
+    EXPECT_TRUE(obj->activeSelf());
+    EXPECT_FLOAT_EQ(Scale(p), 1);
+    p->Hide();
+    h.StepFrames(45);
+    EXPECT_FALSE(obj->activeSelf());
+}
+
 TEST_F(PanelTest, APanelShownFromItsFirstFrameOrWithoutADimmerStillPops) {
     auto* shown = h.Create("Shown")->AddComponent<PopPanel>();
     shown->startsHidden = false;

@@ -1,0 +1,138 @@
+#include "engine/device/WebCamFormats.h"
+
+#include "engine/render/ImageCodec.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::uint8_t Clamp(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+// Integer BT.601 (limited range), as video hardware does it.
+Color32 YuvToRgb(int y, int u, int v) {
+    int c = y - 16, d = u - 128, e = v - 128;
+    return {Clamp((298 * c + 409 * e + 128) >> 8), Clamp((298 * c - 100 * d - 208 * e + 128) >> 8),
+            Clamp((298 * c + 516 * d + 128) >> 8), 255};
+}
+
+// The standard Huffman tables (ITU T.81 Annex K.3): what Motion-JPEG frames without tables are coded
+// with. Counts of codes per length 1..16, then the symbols.
+const std::uint8_t kDcBits[2][16] = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                                     {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}};
+const std::uint8_t kDcValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const std::uint8_t kAcBits[2][16] = {{0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D},
+                                     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77}};
+const std::uint8_t kAcValues[2][162] = {
+    {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22,
+     0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33,
+     0x62, 0x72, 0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x34,
+     0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54, 0x55,
+     0x56, 0x57, 0x58, 0x59, 0x5A, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75, 0x76,
+     0x77, 0x78, 0x79, 0x7A, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94, 0x95, 0x96,
+     0x97, 0x98, 0x99, 0x9A, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3, 0xB4, 0xB5,
+     0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3, 0xD4,
+     0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF1,
+     0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA},
+    {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13,
+     0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33, 0x52, 0xF0, 0x15, 0x62,
+     0x72, 0xD1, 0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1, 0x17, 0x18, 0x19, 0x1A, 0x26, 0x27, 0x28, 0x29,
+     0x2A, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54,
+     0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75,
+     0x76, 0x77, 0x78, 0x79, 0x7A, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94,
+     0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3,
+     0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2,
+     0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA,
+     0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA}};
+
+// The four tables as one DHT segment.
+std::vector<std::uint8_t> DefaultDht() {
+    std::vector<std::uint8_t> segment(4);
+    segment[0] = 0xFF;
+    segment[1] = 0xC4;
+    auto append = [&](const std::uint8_t* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            segment.push_back(p[i]);
+    };
+    for (int id = 0; id < 2; ++id) {
+        segment.push_back(static_cast<std::uint8_t>(id));
+        append(kDcBits[id], 16);
+        append(kDcValues, 12);
+    }
+    for (int id = 0; id < 2; ++id) {
+        segment.push_back(static_cast<std::uint8_t>(0x10 | id));
+        append(kAcBits[id], 16);
+        append(kAcValues[id], 162);
+    }
+    const std::size_t length = segment.size() - 2;
+    segment[2] = static_cast<std::uint8_t>(length >> 8);
+    segment[3] = static_cast<std::uint8_t>(length & 0xFF);
+    return segment;
+}
+
+// Whether the picture has a DHT marker before its first scan; where the scan begins otherwise.
+bool HasHuffmanTables(std::span<const std::uint8_t> b, std::size_t& scanStart) {
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return true; // not a marker walk we understand: leave the picture alone
+        std::uint8_t m = b[i + 1];
+        if (m == 0xC4) return true;
+        if (m == 0xDA) {
+            scanStart = i;
+            return false;
+        }
+        std::size_t len = (static_cast<std::size_t>(b[i + 2]) << 8) | b[i + 3];
+        if (len < 2) return true;
+        i += 2 + len;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WebCamFormats::YuyvToRgba(std::span<const std::uint8_t> bytes, int width, int height, int stride,
+                               WebCamFrame& frame) {
+    if (width <= 0 || height <= 0 || width % 2 != 0) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
+    const std::size_t pitch = stride > 0 ? static_cast<std::size_t>(stride) : rowBytes;
+    if (pitch < rowBytes || bytes.size() < pitch * (height - 1) + rowBytes) return false;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<std::size_t>(width) * height);
+    Color32* out = frame.pixels.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = bytes.data() + pitch * y;
+        for (int x = 0; x < width; x += 2, p += 4) {
+            *out++ = YuvToRgb(p[0], p[1], p[3]);
+            *out++ = YuvToRgb(p[2], p[1], p[3]);
+        }
+    }
+    return true;
+}
+
+bool WebCamFormats::MjpegToRgba(std::span<const std::uint8_t> bytes, WebCamFrame& frame) {
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    std::size_t scan = 0;
+    std::optional<Texture> picture;
+    if (HasHuffmanTables(bytes, scan)) {
+        picture = ImageCodec::Decode(bytes);
+    } else {
+        std::vector<std::uint8_t> whole;
+        static const std::vector<std::uint8_t> dht = DefaultDht();
+        whole.reserve(bytes.size() + dht.size());
+        whole.insert(whole.end(), bytes.begin(), bytes.begin() + scan);
+        whole.insert(whole.end(), dht.begin(), dht.end());
+        whole.insert(whole.end(), bytes.begin() + scan, bytes.end());
+        picture = ImageCodec::Decode(whole);
+    }
+    if (!picture) return false;
+    frame.width = picture->Width();
+    frame.height = picture->Height();
+    frame.pixels = picture->GetPixels();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,129 @@
+#include "media/ButtonEffectSendEmail.h"
+
+#include "audio/UiControls.h"
+#include "media/Emailer.h"
+#include "media/Outbox.h"
+#include "screens/KeyboardHooks.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/TextureAsset.h"
+#include "engine/ui/InputField.h"
+
+#include <fmt/format.h>
+
+TOVRA_REGISTER_TYPE(ButtonEffectSendEmail, "ButtonEffectSendEmail");
+
+void ButtonEffectSendEmail::Register(engine::TypeBuilder<ButtonEffectSendEmail>& t) {
+    t.Base<OptimizedGameObject>();
+    t.Setting("emailSentSFX", &ButtonEffectSendEmail::emailSentSFX);
+    t.Setting("emailAdress", &ButtonEffectSendEmail::emailAdress);
+    t.Setting("subject", &ButtonEffectSendEmail::subject);
+    t.Setting("body", &ButtonEffectSendEmail::body);
+    t.Setting("attachmentName", &ButtonEffectSendEmail::attachmentName);
+    t.Message("OnPointerUp",
+              static_cast<void (ButtonEffectSendEmail::*)()>(&ButtonEffectSendEmail::OnPointerUp));
+}
+
+engine::Camera* ButtonEffectSendEmail::FindDiagnosticsCamera() {
+    auto* world = engine::World::Current();
+    if (!world) return nullptr;
+    engine::Camera* found = nullptr;
+    for (auto* camera : world->FindObjectsOfType<engine::Camera>(true)) {
+        if (camera->gameObject()->name == "DiagnosticsCamera") {
+            found = camera;
+            break;
+        }
+    }
+    if (found && !found->targetTexture) {
+        int w = std::max(1, found->pixelWidth());
+        int h = std::max(1, found->pixelHeight());
+        found->targetTexture = std::make_shared<engine::RenderTexture>(w, h);
+    }
+    return found;
+}
+
+std::vector<std::uint8_t> ButtonEffectSendEmail::Snapshot(engine::Camera* camera, int quality) {
+    if (!camera || !camera->targetTexture || camera->targetTexture->texture.Empty()) return {};
+    // A copy of the same size, read back from the camera's picture as it stands.
+    engine::Texture picture(camera->targetTexture->texture);
+    return engine::ImageCodec::EncodeJPG(picture, quality);
+}
+
+void ButtonEffectSendEmail::Start() {
+    diagnosticsCamera = engine::Ref<engine::Camera>(FindDiagnosticsCamera());
+    if (!diagnosticsCamera)
+        engine::Log::Warning("ButtonEffectSendEmail \"" + gameObject()->Path() +
+                             "\" found no \"DiagnosticsCamera\"");
+}
+
+void ButtonEffectSendEmail::Refuse(const std::string& why) {
+    engine::Log::Warning("The e-mail was not sent: " + why + ".");
+    AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), true);
+}
+
+void ButtonEffectSendEmail::OnPointerUp() {
+    // The on-screen keyboard (through the hook it binds) and the desktop's typing into the field.
+    Tovra::Framework::KeyboardHooks::Hide();
+    if (auto* field = emailAdress.get()) field->DeactivateInputField();
+    AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), false);
+
+    const std::string address = Outbox::TrimEnd(emailAdress ? emailAdress->text() : std::string());
+    std::string error;
+    const std::string name = Outbox::FileName(attachmentName, address, &error);
+    if (name.empty()) return Refuse(error);
+    std::vector<std::uint8_t> jpeg = Snapshot(diagnosticsCamera.get());
+    if (jpeg.empty()) return Refuse("there is no picture of the \"DiagnosticsCamera\" to attach");
+
+    filePath = engine::AppData::Path() + "/" + name;
+    if (!engine::ImageCodec::WriteFileAtomic(filePath, jpeg))
+        return Refuse("the picture cannot be written to " + filePath);
+    engine::Log::Info(filePath);
+
+    engine::Ref<ButtonEffectSendEmail> self(this);
+    const std::string sentPath = filePath;
+    Outbox::SetSending(sentPath, true);
+    bool started = Emailer::SendEmail(
+        Emailer::SmtpServerAdress(), Emailer::SenderAdress(), Emailer::SenderPassword(), subject, body,
+        filePath, address, [self, sentPath](const engine::MailMessage& mail, const engine::SmtpResult& e) {
+            Outbox::SetSending(sentPath, false);
+            SendCompleteCallback(self, mail, e);
+        });
+    if (!started) {
+        // The file stays for the queue; the button can be used again.
+        Outbox::SetSending(sentPath, false);
+        setInteractable = true;
+    }
+}
+
+void ButtonEffectSendEmail::SendCompleteCallback(engine::Ref<ButtonEffectSendEmail> self,
+                                                 const engine::MailMessage& mail,
+                                                 const engine::SmtpResult& e) {
+    const std::string name = mail.attachment ? mail.attachment->fileName : std::string();
+    if (e.cancelled) {
+        engine::Log::Info(fmt::format("Send canceled for mail with subject [{0}].", mail.subject));
+    } else if (!e.error.empty()) {
+        engine::Log::Error(fmt::format("Error {1} occurred when sending mail [{0}] ", mail.subject, e.error));
+    } else {
+        if (self) self->playSentSFX = true;
+        engine::Log::Info(fmt::format("Message [{0}] sent.", mail.subject));
+        // The mail has gone, also when the button went meanwhile: the queue must not send it twice.
+        engine::Files::Delete(engine::AppData::Path() + "/" + name);
+        engine::Log::Info("Removing last sent email " + name);
+    }
+    if (self) self->setInteractable = true;
+}
+
+void ButtonEffectSendEmail::Update() {
+    if (playSentSFX) {
+        playSentSFX = false;
+        StartRoutine(emailSentSFX.CueIn(cachedAudio()), "CueIn");
+    }
+    if (setInteractable) {
+        setInteractable = false;
+        AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), true);
+    }
+}

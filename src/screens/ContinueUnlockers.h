@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <vector>
+
+namespace Tovra::Framework {
+
+// Ways for a screen's content to unlock the HUD's continue button, as "Done" would.
+
+// Unlocks continue `delay` seconds (scaled time) after it is told to.
+class EnableHUDContinue : public engine::Component {
+public:
+    float delay = 0;
+
+    void SetEnabled();
+
+    static void Register(engine::TypeBuilder<EnableHUDContinue>& t);
+};
+
+// Unlocks continue half a second after a check finds exactly `doppedObjectCount` of its drop targets
+// holding something (a target holds what was dropped as its child).
+class DroppedObjectsSenseor : public engine::Component {
+public:
+    static constexpr float kUnlockDelay = 0.5f;
+
+    int doppedObjectCount = 0;
+    std::vector<engine::Ref<engine::SceneObject>> dropTargets;
+
+    void SenseDropTargets();
+
+    static void Register(engine::TypeBuilder<DroppedObjectsSenseor>& t);
+};
+
+} // namespace Tovra::Framework

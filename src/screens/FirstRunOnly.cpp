@@ -1,0 +1,33 @@
+#include "screens/FirstRunOnly.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/StoredSettings.h"
+
+TOVRA_REGISTER_TYPE(Tovra::Framework::FirstRunOnly, "Tovra.Framework.FirstRunOnly");
+
+namespace Tovra::Framework {
+
+void FirstRunOnly::Register(engine::TypeBuilder<FirstRunOnly>& t) {
+    t.Base<engine::Component>();
+    t.Setting("storedKey", &FirstRunOnly::storedKey);
+    t.Message("Finish", &FirstRunOnly::Finish);
+}
+
+bool FirstRunOnly::alreadySeen() const {
+    return engine::StoredSettings::GetString(storedKey) == "1";
+}
+
+void FirstRunOnly::Awake() {
+    if (alreadySeen()) gameObject()->SetActive(false);
+}
+
+void FirstRunOnly::Finish() {
+    if (storedKey.empty())
+        engine::Log::Error("'" + gameObject()->name + "' has no stored key to remember its end by");
+    else
+        engine::StoredSettings::SetString(storedKey, "1");
+    gameObject()->SetActive(false);
+}
+
+} // namespace Tovra::Framework

@@ -1,0 +1,55 @@
+#include "screens/PageSwitches.h"
+
+#include "screens/HUD.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+TOVRA_REGISTER_TYPE(Tovra::Framework::SetScreenTitle, "Tovra.Framework.SetScreenTitle");
+TOVRA_REGISTER_TYPE(Tovra::Framework::SetNextScreen, "Tovra.Framework.SetNextScreen");
+
+namespace Tovra::Framework {
+
+void SetScreenTitle::Register(engine::TypeBuilder<SetScreenTitle>& t) {
+    t.Base<engine::Component>();
+    t.Setting("title", &SetScreenTitle::title);
+}
+
+void SetScreenTitle::OnEnable() {
+    HUD* hud = HUD::Find();
+    if (auto* label = hud ? hud->titleLabel.get() : nullptr)
+        label->text = title;
+    else
+        engine::Log::Warning("'" + gameObject()->name + "' found no HUD title to set");
+}
+
+void SetNextScreen::Register(engine::TypeBuilder<SetNextScreen>& t) {
+    t.Base<engine::Component>();
+    t.Setting("screenTitle", &SetNextScreen::screenTitle);
+    t.Setting("nextScreen", &SetNextScreen::nextScreen);
+    t.Message("Continue", &SetNextScreen::Continue);
+}
+
+void SetNextScreen::Start() {
+    HUD* hud = HUD::Find();
+    auto* cont = hud ? hud->continueButton.get() : nullptr;
+    if (!cont) {
+        engine::Log::Warning("'" + gameObject()->name + "' found no HUD continue button to take");
+        return;
+    }
+    cont->onClick.RemoveAllListeners();
+    // The button outlives the page: the action reaches it only while it lives.
+    engine::Ref<SetNextScreen> self(this);
+    cont->onClick.AddListener([self] {
+        if (SetNextScreen* s = self.get()) s->Continue();
+    });
+}
+
+void SetNextScreen::Continue() {
+    gameObject()->SetActive(false);
+    if (engine::SceneObject* n = nextScreen.get()) n->SetActive(true);
+}
+
+} // namespace Tovra::Framework

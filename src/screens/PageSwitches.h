@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace Tovra::Framework {
+
+// Shows `title` in the HUD's title label each time it is enabled.
+class SetScreenTitle : public engine::Component {
+public:
+    std::string title;
+
+    static void Register(engine::TypeBuilder<SetScreenTitle>& t);
+
+protected:
+    void OnEnable() override;
+};
+
+// A page switch inside one scene: from its first frame the HUD's continue button hides this page and
+// shows `nextScreen`.
+class SetNextScreen : public engine::Component {
+public:
+    std::string screenTitle; // kept for the content; not read
+    engine::Ref<engine::SceneObject> nextScreen;
+
+    void Continue();
+
+    static void Register(engine::TypeBuilder<SetNextScreen>& t);
+
+protected:
+    void Start() override;
+};
+
+} // namespace Tovra::Framework

@@ -1,0 +1,210 @@
+#include "textentry/InputValidators.h"
+
+#include "textentry/CustomInputField.h"
+#include "textentry/Utf8Chars.h"
+
+#include "core/TovraApp.h"
+#include "userdata/BackendResults.h"
+#include "userdata/UserDataManager.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace Tovra::Framework {
+
+TOVRA_REGISTER_TYPE(InputValidatorBase, "InputValidatorBase");
+TOVRA_REGISTER_TYPE(EmailInputValidator, "EmailInputValidator");
+TOVRA_REGISTER_TYPE(HBCChildCountValidator, "HBCChildCountValidator");
+TOVRA_REGISTER_TYPE(IdentityNumberInputValidator, "IdentityNumberInputValidator");
+TOVRA_REGISTER_TYPE(MunicipalityInputValidator, "MunicipalityInputValidator");
+TOVRA_REGISTER_TYPE(PasswordInputValidator, "PasswordInputValidator");
+TOVRA_REGISTER_TYPE(LoginInputValidator, "LoginInputValidator");
+TOVRA_REGISTER_TYPE(PhoneNumberLoginInputValidator, "Tovra.Framework.PhoneNumberLoginInputValidator");
+TOVRA_REGISTER_TYPE(PasswordLoginInputValidator, "Tovra.Framework.PasswordLoginInputValidator");
+
+namespace {
+
+constexpr const char* kMainMenu = "03 Menu Principal";
+
+const TovraSettings* Settings() {
+    const auto* app = Managers::TovraApp::instance.get();
+    return app ? app->settings.get() : nullptr;
+}
+
+} // namespace
+
+void InputValidatorBase::Register(engine::TypeBuilder<InputValidatorBase>& t) {
+    t.Base<OptimizedGameObject>();
+    t.Setting("key", &InputValidatorBase::key);
+    t.Setting("isPersistent", &InputValidatorBase::isPersistent);
+    t.Setting("validationOKSFX", &InputValidatorBase::validationOKSFX);
+    t.Setting("validationErrorSFX", &InputValidatorBase::validationErrorSFX);
+    t.Setting("customInputField", &InputValidatorBase::customInputField);
+}
+
+void InputValidatorBase::Play(const EnhancedAudioClip& clip) {
+    if (gameObject()->activeInHierarchy()) StartRoutine(clip.CueIn(cachedAudio()), "CueIn");
+}
+
+void InputValidatorBase::Store(const std::string& value) const {
+    if (!key.empty()) UserDataManager::SetValueForKey(key, value);
+}
+
+void InputValidatorBase::RemoveIfNotPersistent() const {
+    if (!isPersistent && !key.empty() && UserDataManager::ContainsKey(key)) UserDataManager::RemoveKey(key);
+}
+
+void InputValidatorBase::OnDisable() {
+    RemoveIfNotPersistent();
+}
+
+void InputValidatorBase::ValidateInput(const std::string& text) {
+    if (const CustomInputField* field = customInputField.get()) {
+        const auto n = static_cast<long long>(Utf8Chars::Count(text));
+        if (n < field->minChars || n > static_cast<long long>(field->maxChars) + 1) {
+            Error();
+            return;
+        }
+    }
+    OK();
+    Store(text);
+}
+
+void EmailInputValidator::Register(engine::TypeBuilder<EmailInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void EmailInputValidator::ValidateInput(const std::string& text) {
+    if (text.empty() || (text.find('@') != std::string::npos && text.find('.') != std::string::npos)) {
+        OK();
+        Store(text);
+    } else {
+        Error();
+    }
+}
+
+void HBCChildCountValidator::Register(engine::TypeBuilder<HBCChildCountValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void HBCChildCountValidator::ValidateInput(const std::string& text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) value = 0;
+    if (value > 0) {
+        OK();
+        Store(text);
+    } else {
+        Error();
+    }
+}
+
+void IdentityNumberInputValidator::Register(engine::TypeBuilder<IdentityNumberInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void IdentityNumberInputValidator::ValidateInput(const std::string& text) {
+    if (Utf8Chars::Count(text) == 13) {
+        OK();
+        Store(text);
+    } else {
+        Error();
+    }
+}
+
+void MunicipalityInputValidator::Register(engine::TypeBuilder<MunicipalityInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void MunicipalityInputValidator::ValidateInput(const std::string& text) {
+    OK();
+    const TovraSettings* settings = Settings();
+    if (!settings) return;
+    const auto names = settings->GetMunicipalities();
+    auto at = std::find(names.begin(), names.end(), text);
+    if (at != names.end()) Store(std::to_string(at - names.begin()));
+}
+
+void PasswordInputValidator::Register(engine::TypeBuilder<PasswordInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+    t.Setting("passwordKey", &PasswordInputValidator::passwordKey);
+}
+
+void PasswordInputValidator::ValidateInput(const std::string& text) {
+    const std::string first = UserDataManager::GetStringForkey(passwordKey, "");
+    if (text == first) {
+        OK();
+        if (!passwordKey.empty()) UserDataManager::SetValueForKey(passwordKey, text);
+        Store(text);
+    } else {
+        RemoveIfNotPersistent();
+        Error();
+    }
+}
+
+void LoginInputValidator::Register(engine::TypeBuilder<LoginInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+    t.Setting("inputField", &LoginInputValidator::inputField);
+    t.Setting("userValidationErrorFX", &LoginInputValidator::userValidationErrorFX);
+}
+
+void LoginInputValidator::ValidateInput(const std::string& text) {
+    userID = text;
+    engine::Ref<LoginInputValidator> self(this);
+    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
+        if (!self) return;
+        if (r.s == 100) {
+            self->OK();
+            engine::SceneManager::LoadScene(kMainMenu);
+        } else {
+            self->Play(self->userValidationErrorFX);
+        }
+    });
+}
+
+void PhoneNumberLoginInputValidator::Register(engine::TypeBuilder<PhoneNumberLoginInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void PhoneNumberLoginInputValidator::ValidateInput(const std::string& text) {
+    const TovraSettings* settings = Settings();
+    TovraSettings defaults;
+    const int min = settings ? settings->minPhoneNumberDigits : defaults.minPhoneNumberDigits;
+    const int max = settings ? settings->maxPhoneNumberDigits : defaults.maxPhoneNumberDigits;
+    const auto n = static_cast<int>(Utf8Chars::Count(text));
+    if (n < min || n > max) {
+        Error();
+        return;
+    }
+    engine::Ref<PhoneNumberLoginInputValidator> self(this);
+    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
+        if (!self) return;
+        if (r.s == 100)
+            self->OK();
+        else
+            self->Error();
+    });
+}
+
+void PasswordLoginInputValidator::Register(engine::TypeBuilder<PasswordLoginInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+    t.Setting("passwordValidationErrorSFX", &PasswordLoginInputValidator::passwordValidationErrorSFX);
+}
+
+void PasswordLoginInputValidator::ValidateInput(const std::string& text) {
+    if (!customInputField) {
+        Error();
+        return;
+    }
+    if (text == UserDataManager::GetStringForkey(key, "")) {
+        OK();
+        engine::SceneManager::LoadScene(kMainMenu);
+    } else {
+        Play(passwordValidationErrorSFX);
+    }
+}
+
+} // namespace Tovra::Framework

@@ -1,0 +1,186 @@
+#include "textentry/KeyboardKey.h"
+
+#include "textentry/UIKeyboard.h"
+#include "textentry/Utf8Chars.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+#include <limits>
+
+namespace Tovra::Framework {
+
+TOVRA_REGISTER_TYPE(KeyboardKey, "Tovra.Framework.KeyboardKey");
+TOVRA_REGISTER_TYPE(SpecialKeyboardKey, "Tovra.Framework.SpecialKeyboardKey");
+
+namespace {
+constexpr double kNotPressed = std::numeric_limits<double>::infinity();
+}
+
+void KeyboardKey::Register(engine::TypeBuilder<KeyboardKey>& t) {
+    t.Base<OptimizedGameObject>();
+    t.Setting("icon", &KeyboardKey::icon);
+    t.Setting("specialCharsRoot", &KeyboardKey::specialCharsRoot);
+}
+
+const char* KeyboardKey::FunctionLabel(char32_t c) {
+    switch (c) {
+    case UIKeyboard::kBackspace:
+        return "←";
+    case UIKeyboard::kEnter:
+        return "Aceptar";
+    case UIKeyboard::kShift:
+        return "Mayús";
+    default:
+        return nullptr;
+    }
+}
+
+engine::Text* KeyboardKey::label() const {
+    return gameObject()->GetComponentInChildren<engine::Text>(true);
+}
+
+engine::Selectable* KeyboardKey::control() const {
+    return GetComponent<engine::Selectable>();
+}
+
+engine::Graphic* KeyboardKey::face() const {
+    if (auto* c = control(); c && c->targetGraphic) return c->targetGraphic.get();
+    return GetComponent<engine::Image>();
+}
+
+void KeyboardKey::SetCharacter(char32_t c) {
+    _character = c;
+    engine::Text* text = label();
+    if (!text) return;
+    if (const char* word = FunctionLabel(c))
+        text->text = icon && icon->gameObject()->activeSelf() ? "" : word;
+    else
+        text->text = Utf8Chars::Of(c);
+}
+
+void KeyboardKey::ToUpper() {
+    SetCharacter(Utf8Chars::ToUpper(_character));
+    for (auto* special : gameObject()->GetComponentsInChildren<SpecialKeyboardKey>(true))
+        special->SetCharacter(Utf8Chars::ToUpper(special->character()));
+}
+
+void KeyboardKey::ToLower() {
+    SetCharacter(Utf8Chars::ToLower(_character));
+    for (auto* special : gameObject()->GetComponentsInChildren<SpecialKeyboardKey>(true))
+        special->SetCharacter(Utf8Chars::ToLower(special->character()));
+}
+
+void KeyboardKey::Start() {
+    pressTime = kNotPressed;
+}
+
+void KeyboardKey::OnPointerDown(engine::PointerEventData&) {
+    engine::Selectable* c = control();
+    if (!c || !c->IsInteractable()) return;
+    pressTime = engine::Time::time();
+    if (UIKeyboard* keyboard = UIKeyboard::instance.get())
+        if (engine::Image* dimmer = keyboard->dimmer.get()) dimmer->gameObject()->SetAsLastSibling();
+    gameObject()->SetAsLastSibling();
+}
+
+void KeyboardKey::Update() {
+    if (specialCharactersShown || engine::Time::time() - pressTime <= kLongPress) return;
+    specialCharactersShown = true;
+    if (engine::SceneObject* root = specialCharsRoot.get()) {
+        root->SetActive(true);
+        if (root->childCount() > 0)
+            if (UIKeyboard* keyboard = UIKeyboard::instance.get()) keyboard->ShowDimmer();
+    }
+}
+
+void KeyboardKey::OnPointerUp(engine::PointerEventData&) {
+    engine::Selectable* c = control();
+    if (!c || !c->IsInteractable()) return;
+    const char32_t typed = specialCharacter == U' ' ? _character : specialCharacter;
+    engine::Ref<KeyboardKey> self(this);
+    UIKeyboard::InputChar(typed);
+    if (!self) return;
+    for (auto* special : gameObject()->GetComponentsInChildren<SpecialKeyboardKey>(false))
+        special->Reset();
+    if (UIKeyboard* keyboard = UIKeyboard::instance.get())
+        if (keyboard->dimmer && keyboard->dimmer->gameObject()->activeSelf()) keyboard->HideDimmer();
+    if (engine::SceneObject* root = specialCharsRoot.get()) root->SetActive(false);
+    pressTime = kNotPressed;
+    specialCharacter = U' ';
+    specialCharactersShown = false;
+}
+
+// ---- accent popup keys ----
+
+void SpecialKeyboardKey::Register(engine::TypeBuilder<SpecialKeyboardKey>& t) {
+    t.Base<OptimizedGameObject>();
+    t.Setting("colorBlock", &SpecialKeyboardKey::colorBlock);
+    t.Setting("targetGraphic", &SpecialKeyboardKey::targetGraphic);
+    t.Setting("from", &SpecialKeyboardKey::from);
+    t.Setting("to", &SpecialKeyboardKey::to);
+}
+
+void SpecialKeyboardKey::SetCharacter(char32_t c) {
+    _character = c;
+    if (auto* text = gameObject()->GetComponentInChildren<engine::Text>(true)) text->text = Utf8Chars::Of(c);
+}
+
+void SpecialKeyboardKey::Reset() {
+    StopAllRoutines();
+    if (engine::Graphic* g = targetGraphic.get()) g->color = colorBlock.normalColor;
+    transform().localScale = from;
+}
+
+void SpecialKeyboardKey::OnPointerEnter(engine::PointerEventData&) {
+    StopAllRoutines();
+    StartRoutine(ScaleTo(to, 0.125f), "ScaleTo");
+    StartRoutine(ColorTo(colorBlock.highlightedColor, colorBlock.fadeDuration), "ColorTo");
+    if (KeyboardKey* key = parentKeyboardKey.get()) key->specialCharacter = _character;
+}
+
+void SpecialKeyboardKey::OnPointerExit(engine::PointerEventData&) {
+    StopAllRoutines();
+    StartRoutine(ScaleTo(from, 0.125f), "ScaleTo");
+    StartRoutine(ColorTo(colorBlock.normalColor, colorBlock.fadeDuration), "ColorTo");
+    if (KeyboardKey* key = parentKeyboardKey.get()) key->specialCharacter = U' ';
+}
+
+engine::Routine SpecialKeyboardKey::ScaleTo(engine::Vector3 scale, float duration) {
+    const engine::Vector3 start = transform().localScale;
+    float t = 0;
+    while (t < duration) {
+        const float x = t / duration;
+        const float s = x * x * (3 - 2 * x);
+        transform().localScale = {start.x + (scale.x - start.x) * s, start.y + (scale.y - start.y) * s,
+                                  start.z + (scale.z - start.z) * s};
+        co_await engine::NextFrame();
+        t += engine::Time::deltaTime();
+    }
+    transform().localScale = scale;
+}
+
+engine::Routine SpecialKeyboardKey::ColorTo(engine::Color color, float duration) {
+    engine::Graphic* g = targetGraphic.get();
+    if (!g) co_return;
+    if (duration <= 0) {
+        g->color = color;
+        co_return;
+    }
+    const engine::Color start = g->color;
+    float t = 0;
+    while (t < duration) {
+        const float k = t / duration;
+        if (engine::Graphic* now = targetGraphic.get())
+            now->color = {start.r + (color.r - start.r) * k, start.g + (color.g - start.g) * k,
+                          start.b + (color.b - start.b) * k, start.a + (color.a - start.a) * k};
+        co_await engine::NextFrame();
+        t += engine::Time::deltaTime();
+    }
+    if (engine::Graphic* now = targetGraphic.get()) now->color = color;
+}
+
+} // namespace Tovra::Framework
