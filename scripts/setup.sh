@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  ffmpeg
   libicu-dev
   libv4l-dev
   libfmt-dev

@@ -15,6 +15,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/ScriptRunner.h"
+#include "engine/video/VideoPlayer.h"
 
 #include "engine/ui/UiRenderer.h"
 
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
 
     engine::World world;
     engine::AudioEngine::Install(world, !options->headless);
+    // Headless runs are exact frame for frame: a video frame waits for the picture it is due.
+    engine::VideoPlayer::SetFrameExact(options->headless);
     // Requests move before routines run, so an answer is seen in the frame it arrives. The window's
     // input comes first and the script's after it, both before anything reads the frame's input.
     world.AddHook(engine::World::Phase::Input, [&] {
