@@ -11,10 +11,13 @@
 #include "userdata/UserDataHooks.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/device/Input.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScriptRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using Tovra::Framework::CustomInputField;
 using Tovra::Framework::Screen;
@@ -35,6 +39,8 @@ class BoundComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UserDataManager::SetTempUserData(TempUserData::GetDefault());
+        // No sound device: drags and drops play through the silent backend.
+        engine::AudioEngine::Install(h.world(), false);
         canvas = h.Create("Canvas");
     }
     void TearDown() override {
@@ -413,4 +419,68 @@ TEST_F(BoundComponentsTest, PressesDragsAndDropsStoreWhereTheyBelong) {
     item->SetParent(jar, true);
     drag->OnEndDrag(e);
     EXPECT_EQ(topic.GetStringForkey("Arrastrado", ""), "si");
+}
+
+TEST_F(BoundComponentsTest, SavingOfflineWritesTheUsersFileAndStartsNoSynchronisation) {
+    TovraApp::ResetForTests();
+    TovraApp::Initialize(false);
+    int syncs = 0;
+    auto keepSync = TovraApp::hooks().syncUserCache;
+    TovraApp::hooks().syncUserCache = [&] { ++syncs; };
+    UserDataManager::SetValueForKey("Usuario.NumeroIdentidad", "0801199912345");
+    auto* set = h.Create("Save", canvas)->AddComponent<SetUserData>();
+    set->dataKey = "Usuario.Nombre";
+    set->value = "Rosa";
+    set->save = true;
+    h.StepFrames(1);
+    TovraApp::hooks().syncUserCache = keepSync;
+    TovraApp::ResetForTests();
+    EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/userDataCache_0801199912345.db"));
+    EXPECT_EQ(syncs, 0);
+}
+
+TEST_F(BoundComponentsTest, ADragByPointerStoresOnlyWhenATargetTookTheItem) {
+    // Two coins, a jar that takes them and a spot that takes nothing, on a lesson screen.
+    auto element = [](const char* name, float x, const std::string& components) {
+        return std::string(R"({"name": ")") + name + R"(", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+            "anchoredPosition": [)" +
+               std::to_string(x) + R"(, 400], "sizeDelta": [120, 120]},
+            "components": [)" +
+               components + "]}";
+    };
+    const std::string coin =
+        R"({"type": "engine.ui.Image"}, {"type": "engine.ui.CanvasGroup"}, {"type": "DraggeableItem"})";
+    ASSERT_TRUE(h.LoadSceneText(
+        R"({"objects": [{"name": "Canvas", "components": [{"type": "engine.ui.Canvas"}], "children": [)" +
+        element("Jar", 1000, R"({"type": "engine.ui.Image"}, {"type": "DropTarget"},
+                 {"type": "DropEffectSetUserData", "settings": {"valueForDroppedObjectKey": "alcancia"}})") +
+        "," + element("Spot", 640, R"({"type": "engine.ui.Image"})") + "," +
+        element(
+            "Moneda", 200,
+            coin + R"(, {"type": "DragEffectSetUserData", "settings": {"key": "Arrastre", "value": "si"}})") +
+        "," + element("Billete", 400, coin) + "]}]}"));
+    LessonTopic& topic = MakeScreen(3, 4)->lessonTopic();
+    h.StepFrames(1);
+    auto centre = [&](const char* path) {
+        return *engine::testing::ScriptRunner::ScreenPointOf(h.Find(path));
+    };
+    auto drag = [&](engine::Vector2 a, engine::Vector2 b) {
+        engine::Input::InjectPointer(a, true);
+        h.StepFrames(1);
+        for (int i = 1; i <= 5; ++i) {
+            engine::Input::InjectPointer(engine::Vector2::Lerp(a, b, i / 5.0f), true);
+            h.StepFrames(1);
+        }
+        engine::Input::InjectPointer(b, false);
+        h.StepFrames(1);
+    };
+    const engine::Vector2 jar = centre("Canvas/Jar");
+    drag(centre("Canvas/Moneda"), centre("Canvas/Spot"));
+    EXPECT_FALSE(topic.ContainsKey("Arrastre")) << "dropped on nothing: sent back, nothing stored";
+    drag(centre("Canvas/Moneda"), jar);
+    EXPECT_EQ(topic.GetStringForkey("Arrastre", ""), "si");
+    drag(centre("Canvas/Billete"), jar);
+    EXPECT_EQ(topic.GetStringForkey("Moneda", ""), "alcancia");
+    EXPECT_EQ(topic.GetStringForkey("Billete", ""), "alcancia");
+    engine::Input::Reset();
 }
