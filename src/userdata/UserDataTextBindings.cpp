@@ -54,7 +54,9 @@ void GetUserDataForText::OnEnable() {
 std::string GetUserDataForText::Format(const std::string& value, bool formatAsMoney, bool isPassword) {
     std::string shown = value;
     if (!value.empty() && formatAsMoney) {
-        TovraApp* app = TovraApp::Instance();
+        // The held app manager only: asking for one would make a settings-less manager that
+        // starts the connectivity check, from a text.
+        TovraApp* app = TovraApp::instance.get();
         if (app && app->settings)
             shown = app->settings->FormatAsMoney(value);
         else

@@ -75,6 +75,8 @@ protected:
 } // namespace
 
 TEST_F(BoundComponentsTest, AStoredAnswerShowsFormattedOrMaskedInTheTextAndTheField) {
+    EXPECT_EQ(GetUserDataForText::Format("1500", true, false), "1500") << "no app manager: shown as stored";
+    EXPECT_FALSE(TovraApp::HasInstance()) << "and none made for it";
     setenv("LANG", "en_US.UTF-8", 1);
     TovraSettings::cultureBuilt = false;
     auto* app = h.Create("App")->AddComponent<TovraApp>();
