@@ -1,6 +1,7 @@
 #include "exercises/HondurasBonusCalculator.h"
 
 #include "exercises/CalculatorAmounts.h"
+#include "userdata/NumberText.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -21,6 +22,26 @@ void HondurasBonusCalculator::Register(engine::TypeBuilder<HondurasBonusCalculat
     t.Setting("firstAndSecondGradeKidCount", &HondurasBonusCalculator::firstAndSecondGradeKidCount);
     t.Setting("thirdGradeKidCount", &HondurasBonusCalculator::thirdGradeKidCount);
     t.Message("UpdateBonusValue", &HondurasBonusCalculator::UpdateBonusValue);
+    t.Message("SetRuralZone", &HondurasBonusCalculator::SetRuralZoneText);
+    t.Message("SetSaludKidCount", &HondurasBonusCalculator::SetSaludKidCountText);
+    t.Message("SetFirstAndSecondGradeKidCount", &HondurasBonusCalculator::SetFirstAndSecondGradeKidCountText);
+    t.Message("SetThirdGradeKidCount", &HondurasBonusCalculator::SetThirdGradeKidCountText);
+}
+
+void HondurasBonusCalculator::SetRuralZoneText(const std::string& value) {
+    SetRuralZone(value == "true" || value == "True" || value == "1");
+}
+
+void HondurasBonusCalculator::SetSaludKidCountText(const std::string& value) {
+    SetSaludKidCount(NumberText::ParseInt(value).value_or(0));
+}
+
+void HondurasBonusCalculator::SetFirstAndSecondGradeKidCountText(const std::string& value) {
+    SetFirstAndSecondGradeKidCount(NumberText::ParseInt(value).value_or(0));
+}
+
+void HondurasBonusCalculator::SetThirdGradeKidCountText(const std::string& value) {
+    SetThirdGradeKidCount(NumberText::ParseInt(value).value_or(0));
 }
 
 void HondurasBonusCalculator::SetSaludKidCount(int value) {

@@ -3,6 +3,7 @@
 #include "audio/OptimizedGameObject.h"
 
 #include <array>
+#include <string>
 
 namespace engine {
 class Text;
@@ -36,4 +37,12 @@ public:
     int Bonus() const;
 
     static void Register(engine::TypeBuilder<HondurasBonusCalculator>& t);
+
+private:
+    // Scene actions carry their argument as text: "true" or "1" for the rural zone, a count in
+    // decimal (what is not a whole number counts as 0).
+    void SetRuralZoneText(const std::string& value);
+    void SetSaludKidCountText(const std::string& value);
+    void SetFirstAndSecondGradeKidCountText(const std::string& value);
+    void SetThirdGradeKidCountText(const std::string& value);
 };

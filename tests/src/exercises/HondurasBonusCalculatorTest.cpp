@@ -3,6 +3,7 @@
 #include "exercises/HondurasBonusCalculator.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 
 #include <climits>
 
@@ -66,4 +67,20 @@ TEST_F(BonusTest, ASoundOnlyWithABonusAndTheCountsAndZoneInTheLog) {
     EXPECT_TRUE(h.LogContains("Rual"));
     EXPECT_TRUE(h.LogContains("1 4 2"));
     EXPECT_EQ(label->text, Money("10000"));
+}
+
+TEST_F(BonusTest, SceneActionsSetTheZoneAndTheCountsFromTheirTextArguments) {
+    auto send = [&](const char* name, const std::string& argument) {
+        EXPECT_TRUE(engine::SendMessage(calc->gameObject(), name, argument, engine::Receiver::Required));
+    };
+    send("SetRuralZone", "true");
+    send("SetSaludKidCount", "1");
+    send("SetFirstAndSecondGradeKidCount", "dos");
+    send("SetThirdGradeKidCount", "1");
+    EXPECT_TRUE(calc->ruralZone);
+    EXPECT_EQ(calc->firstAndSecondGradeKidCount, 0) << "not a whole number";
+    EXPECT_EQ(label->text, Money("5580"));
+    send("SetRuralZone", "false");
+    send("SetThirdGradeKidCount", "0");
+    EXPECT_EQ(label->text, "");
 }
