@@ -68,7 +68,11 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
         << Type("OtrosIngresos", "250") << "click Canvas/Pantalla/SumarIngresos\n"
         << Expect("Salario/Valor", Lempiras("0.00")) << Expect("TotalIngresos", Lempiras("250.00"))
         << Type("Comida", "3500") << Type("LuzYAgua", "725") << "click Canvas/Pantalla/SumarGastos\n"
-        << Expect("TotalGastos", Lempiras("4,225.00")) << "wait 0.2\n"
+        << Expect("TotalGastos", Lempiras("4,225.00"))
+        // Spending more than comes in gets the bad answer.
+        << "click Canvas/Pantalla/VerResultado\n"
+        << "until-active Canvas/Pantalla/Falta 2\n"
+        << "wait 0.2\n"
         << "shot " << shot << "\n"
         << "quit\n";
     auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene",
@@ -84,6 +88,13 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
     EXPECT_TRUE(Near(picture->GetPixel(640, 200), background));
     EXPECT_TRUE(Near(picture->GetPixel(640, 700), background));
     EXPECT_TRUE(Near(picture->GetPixel(1225, 356), white));
+    // The bad answer is shown in its own colour; the good one stays hidden.
+    const Color32 warning{0xf2, 0x84, 0x82, 255};
+    int warned = 0;
+    for (int x = 700; x < 1240; ++x)
+        for (int y = 648; y < 672; ++y)
+            warned += Near(picture->GetPixel(x, y), warning, 30);
+    EXPECT_GT(warned, 20);
     // The daily rate is drawn at the right of its row, where the row was empty before.
     int lit = 0;
     for (int x = 480; x < 600; ++x)
