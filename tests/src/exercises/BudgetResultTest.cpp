@@ -1,12 +1,14 @@
 #include "CalculatorFixture.h"
 
 #include "exercises/BudgetResults.h"
+#include "exercises/CalculatorAmounts.h"
 #include "userdata/LessonTopic.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 
+#include <cstdlib>
 #include <optional>
 
 using namespace Tovra::Framework;
@@ -99,4 +101,22 @@ TEST_F(BudgetTest, TheUpdateStoresTheResultInItsOwnTopicWhenCreatedAndPlaysNothi
     EXPECT_EQ(UserDataManager::GetLessonTopic(5, 4)->GetStringForkey("Resultado", ""), "-350.25");
     EXPECT_FALSE(screen->lessonTopic().ContainsKey("Resultado"));
     EXPECT_FALSE(EnhancedAudioClip::current);
+}
+
+TEST_F(BudgetTest, AmountsAreWrittenInTheDevicesCultureSoItReadsThemBackExactly) {
+    // A device that writes decimals with a comma would read "1234.5" as 12345.
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", "es_ES.UTF-8", 1);
+    Store(kIncomeTopic, "Ingresos", "1234,5");
+    Store(kOutcomeTopic, "Gastos", "0,25");
+    MakeEffect()->CueIn();
+    const std::string stored = screen->lessonTopic().GetStringForkey("Presupuesto", "");
+    const auto readBack = CalculatorAmounts::ParseCents(stored);
+    if (before)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(stored, "1234,25");
+    EXPECT_EQ(readBack, 123425);
 }
