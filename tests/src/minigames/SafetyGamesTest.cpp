@@ -1,6 +1,7 @@
 #include "MinigameTestProbe.h"
 #include "interaction/Hints.h"
 #include "minigames/safety/BP01Manager.h"
+#include "minigames/safety/BP04HoldButton.h"
 #include "minigames/safety/BP04Manager.h"
 #include "minigames/safety/BPHUDExtender.h"
 
@@ -192,4 +193,21 @@ TEST(BPHUDExtender, AnActivatorWithoutATaggedExtenderWarnsAndIgnoresCalls) {
     EXPECT_TRUE(h.LogContains("BP_Hud_Extender", engine::LogLevel::Warning));
     activator->EnableRepeatButtonAnimation();
     EXPECT_EQ(activator->hudExtender.get(), nullptr);
+}
+
+TEST_F(TrafficLightGame, AHeldButtonPullsHerBackEveryFrameUntilReleased) {
+    Build(10, 1);
+    auto* button = h.Create("Hold")->AddComponent<BP04HoldButton>();
+    button->manager = engine::Ref<BP04Manager>(game);
+    game->StartStopLight();
+    h.StepSeconds(1);
+    const double walked = X();
+    engine::PointerEventData e;
+    button->OnPointerDown(e);
+    h.StepSeconds(0.25);
+    // Walking 1 unit/s and pulled back 3 units/s: 0.5 units back.
+    EXPECT_NEAR(X(), walked - 0.5, 0.05);
+    button->OnPointerUp(e);
+    h.StepSeconds(0.25);
+    EXPECT_NEAR(X(), walked - 0.25, 0.05);
 }
