@@ -1,6 +1,7 @@
 #include "minigames/marble/MarblePlayerController.h"
 
 #include "engine/device/Input.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -98,4 +99,25 @@ TEST(MarbleCameraController, FollowsThePlayerAtItsStartingOffset) {
     player->transform().localPosition = {3, -2, 0};
     h.StepFrames(1);
     EXPECT_EQ(cam->transform().position(), (engine::Vector3{3, -2, -10}));
+}
+
+TEST(MarbleMazeScene, TheCheeseEndsTheGameWithPraiseAndConfetti) {
+    engine::Input::Reset();
+    engine::Input::SetDeviceType(engine::DeviceType::Handheld);
+    engine::testing::Harness h;
+    ASSERT_TRUE(h.LoadScene("MG Laberinto"));
+    auto* marbleObj = h.Find("Canica");
+    auto* marble = marbleObj->GetComponent<MarblePlayerController>();
+    h.StepSeconds(2);
+    EXPECT_FALSE(marble->enabled()) << "still under the splash";
+    h.StepSeconds(2);
+    ASSERT_TRUE(marble->enabled());
+    // Put it in the cheese's corridor and tilt towards it.
+    marbleObj->transform().SetPosition({4.5f, 3, 0});
+    engine::Input::SetAcceleration({1, 0, -1}, true);
+    ASSERT_TRUE(h.StepUntil([&] { return !marble->playing; }, 5));
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(h.Find("Canvas/Ganaste")->activeSelf());
+    EXPECT_GT(h.Find("Confeti/A")->GetComponent<engine::ParticleSystem>()->particleCount(), 0);
+    engine::Input::Reset();
 }
