@@ -1,11 +1,14 @@
+#include "minigames/common/CelebrationParticles.h"
 #include "minigames/common/ConfettiManager.h"
 #include "minigames/common/MiniGameSplash.h"
 #include "minigames/common/RandomMovement.h"
 
 #include "cues/BaseCamera.h"
+#include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,28 @@ TEST(RandomMovement, WandersInsideItsCanvasAndTeleportsOnlyWithinIt) {
     EXPECT_GE(jumps, 5);
     EXPECT_LE(jumps, 16);
     EXPECT_GT(bounces, 0);
+}
+
+TEST(CelebrationParticles, ItsCameraFilmsIntoTheImageWhichStartsHidden) {
+    engine::testing::Harness h;
+    auto* canvasObj = h.Create("Canvas");
+    canvasObj->EnsureRectTransform();
+    canvasObj->AddComponent<engine::Canvas>();
+    auto* imageObj = h.Create("Celebration", canvasObj);
+    imageObj->EnsureRectTransform();
+    auto* image = imageObj->AddComponent<engine::RawImage>();
+    auto* camObj = h.Create("Celebration Camera");
+    camObj->SetActive(false);
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    auto* cp = camObj->AddComponent<CelebrationParticles>();
+    cp->targetImage = engine::Ref<engine::RawImage>(image);
+    camObj->SetActive(true);
+    EXPECT_FLOAT_EQ(image->color.a, 0) << "transparent when created";
+    h.StepFrames(2);
+    ASSERT_NE(cp->renderTexture, nullptr);
+    EXPECT_EQ(cam->targetTexture, cp->renderTexture);
+    EXPECT_EQ(cp->renderTexture->width, engine::Screen::width());
+    EXPECT_EQ(cp->renderTexture->height, engine::Screen::height());
+    EXPECT_EQ(image->texture.get(), &cp->renderTexture->texture);
+    EXPECT_EQ(image->color, engine::Color::White());
 }
