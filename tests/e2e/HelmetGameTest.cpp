@@ -77,4 +77,7 @@ TEST(HelmetGame, ScriptedHelmetOnThenTheFuseBurnsDownAndTheBrickFindsIt) {
     auto safe = load("3_safe.png");
     EXPECT_TRUE(Near(at(safe, kBrickOnHead), kBrick));
     EXPECT_TRUE(Near(at(safe, kResult), kSafeGreen)) << "praise, not the hit";
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
