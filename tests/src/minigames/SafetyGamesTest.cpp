@@ -1,4 +1,4 @@
-#include "MinigameTestProbe.h"
+#include "SmallMinigamesProbe.h"
 #include "interaction/Hints.h"
 #include "minigames/safety/BP01Manager.h"
 #include "minigames/safety/BP04HoldButton.h"
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using Test::Minigames::Probe;
-using Test::Minigames::To;
+using Test::SmallMinigames::Probe;
+using Test::SmallMinigames::To;
 
 namespace {
 

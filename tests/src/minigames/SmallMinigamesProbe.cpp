@@ -1,8 +1,8 @@
-#include "MinigameTestProbe.h"
+#include "SmallMinigamesProbe.h"
 
-namespace Test::Minigames {
+namespace Test::SmallMinigames {
 
-TOVRA_REGISTER_TYPE(Probe, "Test.Minigames.Probe");
+TOVRA_REGISTER_TYPE(Probe, "Test.SmallMinigames.Probe");
 
 void Probe::Register(engine::TypeBuilder<Probe>& t) {
     t.Base<engine::Component>();
@@ -12,4 +12,4 @@ void Probe::Register(engine::TypeBuilder<Probe>& t) {
     t.Message("Red", &Probe::Red);
 }
 
-} // namespace Test::Minigames
+} // namespace Test::SmallMinigames

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Test::Minigames {
+namespace Test::SmallMinigames {
 
 // Records the named messages its object receives, with the scaled time of each.
 struct Probe : engine::Component {
@@ -36,4 +36,4 @@ inline ::Message To(engine::SceneObject* target, const std::string& name) {
     return m;
 }
 
-} // namespace Test::Minigames
+} // namespace Test::SmallMinigames
