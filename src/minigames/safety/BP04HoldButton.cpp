@@ -1,0 +1,13 @@
+#include "minigames/safety/BP04HoldButton.h"
+
+TOVRA_REGISTER_TYPE(BP04HoldButton, "BP04HoldButton");
+
+void BP04HoldButton::Register(engine::TypeBuilder<BP04HoldButton>& t) {
+    t.Base<engine::Component>();
+    t.Setting("manager", &BP04HoldButton::manager);
+}
+
+void BP04HoldButton::Update() {
+    if (held)
+        if (auto* m = manager.get()) m->MoveGirlBack();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/MonoSingleton.h"
+#include "engine/core/Template.h"
+#include "engine/tween/TweenHandle.h"
+#include "minigames/stories/SelectionSegment.h"
+#include "minigames/stories/TypeWriterEffect.h"
+
+// A story told in segments: each new segment scrolls in below the last, its situation is typed out,
+// and its two options pop in; choosing either brings the next segment.
+class TreeGame2MinigameManager : public Quarn::Framework::Utils::MonoSingleton<TreeGame2MinigameManager> {
+public:
+    engine::TemplateRef sectionSegmentObj;
+    engine::Ref<engine::SceneObject> sectionHolder;
+    engine::Ref<TypeWriterEffect> imageDescriptionText;
+    engine::Ref<SelectionSegment> spawnedSegmentRef;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void SpawnNewSegment();
+    void StartTypeWriterEffect();
+
+    static void Register(engine::TypeBuilder<TreeGame2MinigameManager>& t);
+
+private:
+    engine::TweenHandle scroll;
+    int completeHandler = 0;
+};
