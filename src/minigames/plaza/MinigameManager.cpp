@@ -219,8 +219,9 @@ void MinigameManager::SetPlayerSickLook(bool sick) {
     auto* p = player.get();
     if (!p) return;
     if (auto* anim = p->GetComponent<engine::Animator>()) anim->SetBool("Sick", sick);
-    if (!sick)
-        if (auto* sr = p->GetComponent<engine::SpriteRenderer>()) sr->color = engine::Color::White();
+    if (sick) return;
+    sickColorTween.Kill(false);
+    if (auto* sr = p->GetComponent<engine::SpriteRenderer>()) sr->color = engine::Color::White();
 }
 
 engine::Routine MinigameManager::StartRound(float delay) {
@@ -238,13 +239,13 @@ engine::Routine MinigameManager::StartRound(float delay) {
             p->SetDraggingPhase(true);
             if (auto* sr = p->GetComponent<engine::SpriteRenderer>()) {
                 engine::Ref<engine::SpriteRenderer> r(sr);
-                engine::Tween::Colour(
-                    sr, [r] { return r ? r->color : engine::Color(); },
-                    [r](engine::Color c) {
-                        if (auto* s = r.get()) s->color = c;
-                    },
-                    engine::Color(0, 1, 0, 1), 3)
-                    .SetEase(engine::Ease::Linear);
+                sickColorTween = engine::Tween::Colour(
+                                     sr, [r] { return r ? r->color : engine::Color(); },
+                                     [r](engine::Color c) {
+                                         if (auto* s = r.get()) s->color = c;
+                                     },
+                                     engine::Color(0, 1, 0, 1), 3)
+                                     .SetEase(engine::Ease::Linear);
             }
         }
         co_await engine::Seconds(1);

@@ -5,6 +5,7 @@
 #include "minigames/plaza/EMiniGameState.h"
 
 #include "engine/core/Template.h"
+#include "engine/tween/TweenHandle.h"
 
 #include <map>
 #include <string>
@@ -118,6 +119,9 @@ private:
     int lastLuxuryIndex = -1;
     bool fallingObjectsInstructionsShown = false;
     engine::Ref<engine::AudioSource> _cachedAudio;
+    // The turn to green of the sickness, stopped when the sickness ends so it cannot tint the
+    // character after it was made white again.
+    engine::TweenHandle sickColorTween;
 };
 
 } // namespace Quarn::Tovra::Minigames::PlazaTentacion
