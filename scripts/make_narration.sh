@@ -20,6 +20,16 @@ clips=(
   "intenta_de_nuevo|Intenta de nuevo."
   "toca_continuar|Toca continuar para seguir."
   "cuanto_ahorras|¿Cuánto ahorras cada semana?"
+  "plaza_bienvenida|Bienvenido a la plaza. Tienes un presupuesto. Arrastra al personaje a la tienda de lo que tu familia necesita."
+  "plaza_necesidad|¡Muy bien! Eso es una necesidad."
+  "plaza_gusto|Eso es un gusto. Gastaste dinero que tu familia necesitaba."
+  "plaza_inclina|Inclina la tableta para moverte. Atrapa las monedas y esquiva los ladrillos."
+  "plaza_tiempo|¡Se acabó el tiempo! Vamos a la siguiente compra."
+  "plaza_enfermo|Compraste demasiados gustos y te enfermaste. Ve al hospital."
+  "plaza_hospital|Pagaste el hospital. Cuida tu dinero."
+  "plaza_bonus|Compraste todo lo necesario. Ahora puedes darte un gusto."
+  "plaza_bonus_nada|Compraste todo lo necesario, pero no te alcanza para un gusto."
+  "plaza_perdiste|Ya no te alcanza para lo que tu familia necesita."
 )
 
 for entry in "${clips[@]}"; do
