@@ -36,23 +36,29 @@ def clip(resource, gate=False):
     return c
 
 
-def sprite(picture, ppu, order=0):
+def sprite(picture, order=0):
+    # Pictures come at 100 pixels a unit; the objects' scales size them.
     return {"type": "engine.render.SpriteRenderer",
-            "settings": {"sprite": {"asset": "images/plaza/%s.png" % picture}, "pixelsPerUnit": ppu, "sortingOrder": order}}
+            "settings": {"sprite": {"asset": "images/plaza/%s.png" % picture}, "sortingOrder": order}}
+
+
+def picture(name, pic, scale, order, position=(0, 0)):
+    return {"name": name, "transform": {"position": [position[0], position[1], 0], "scale": [scale, scale, 1]},
+            "components": [sprite(pic, order)]}
 
 
 def shop(oid, name, price, necessity, front, product):
-    children = [{"name": "Sign", "transform": {"position": [0, -2.05, 0]}, "tag": "Untagged",
-                 "components": [sprite("Letrero", 60, 3)],
-                 "children": []}]
-    sign = children[0]
-    sign["tag"] = "Minigame_Store"
-    sign["components"] += [{"type": "engine.physics.BoxCollider2D", "settings": {"size": [3.6, 4.4], "offset": [0, 2.0], "isTrigger": True}},
-                           {"type": "StoreObject", "settings": {"AudioQue": clip("Sfx_Click")}}]
+    # The sign keeps scale 1 (it grows to 1.2 under the dragged character); its collider takes the
+    # character dropped anywhere on the shop.
+    sign = {"name": "Sign", "tag": "Minigame_Store", "transform": {"position": [0, -1.9, 0]},
+            "components": [{"type": "engine.physics.BoxCollider2D",
+                            "settings": {"size": [3.4, 3.8], "offset": [0, 1.7], "isTrigger": True}},
+                           {"type": "StoreObject", "settings": {"AudioQue": clip("Sfx_Click")}}],
+            "children": [picture("Board", "Letrero", 1.5, 3)]}
+    children = [picture("Front", front, 1.5, 1), sign]
     if product:
-        children.append({"name": "Product", "transform": {"position": [0, 0.05, 0]}, "components": [sprite(product, 70, 2)]})
-    return {"id": oid, "name": name, "components": [
-        sprite(front, 60, 1),
+        children.append(picture("Product", product, 1.3, 2, (0, -0.2)))
+    return {"id": oid, "name": product or name, "components": [
         {"type": "Building", "settings": {
             "productSpriteRenderer": {"object": oid, "path": "Product", "component": "engine.render.SpriteRenderer"} if product else None,
             "priceTransform": {"object": oid, "path": "Sign"},
@@ -90,23 +96,23 @@ def scene():
         templates.append(shop("l%d" % i, name, price, False, front, pic))
         lux_refs.append({"object": "l%d" % i})
     templates.append(shop("hosp", "Hospital", HOSPITAL_PRICE, False, "Hospital", None))
-    templates.append({"id": "coin", "name": "Moneda", "tag": "Minigame_Droppable", "components": [
-        sprite("Moneda", 60, 5),
-        {"type": "engine.physics.BoxCollider2D", "settings": {"size": [0.9, 0.9], "isTrigger": True}},
+    templates.append({"id": "coin", "name": "Moneda", "transform": {"scale": [1.2, 1.2, 1]}, "tag": "Minigame_Droppable", "components": [
+        sprite("Moneda", 5),
+        {"type": "engine.physics.BoxCollider2D", "settings": {"size": [0.6, 0.6], "isTrigger": True}},
         {"type": "engine.audio.AudioSource", "settings": {"clip": {"asset": "audio/sfx/ok.wav"}, "playOnAwake": False}},
         {"type": "DroppableObject", "settings": {"timeAwarded": 1,
                                                  "audioEffect": {"object": "coin", "component": "engine.audio.AudioSource"}}}]})
     piece = lambda n, x: {"name": n, "transform": {"position": [x, 0, 0]}, "components": [
-        sprite("MedioLadrillo", 60, 5), {"type": "DroppableObject", "settings": {"speed": 0, "timeAwarded": -2}}]}
-    templates.append({"id": "brick", "name": "Ladrillo", "tag": "Minigame_Droppable", "components": [
-        sprite("Ladrillo", 60, 5),
-        {"type": "engine.physics.BoxCollider2D", "settings": {"size": [1.3, 0.65], "isTrigger": True}},
+        sprite("MedioLadrillo", 5), {"type": "DroppableObject", "settings": {"speed": 0, "timeAwarded": -2}}]}
+    templates.append({"id": "brick", "name": "Ladrillo", "transform": {"scale": [1.3, 1.3, 1]}, "tag": "Minigame_Droppable", "components": [
+        sprite("Ladrillo", 5),
+        {"type": "engine.physics.BoxCollider2D", "settings": {"size": [0.8, 0.4], "isTrigger": True}},
         {"type": "engine.audio.AudioSource", "settings": {"clip": {"asset": "audio/sfx/error.wav"}, "playOnAwake": False}},
         {"type": "DroppableBrick", "settings": {"timeAwarded": -2,
                                                 "audioEffect": {"object": "brick", "component": "engine.audio.AudioSource"},
                                                 "brokenBrick1": {"object": "brick", "path": "Pieza1"},
                                                 "brokenBrick2": {"object": "brick", "path": "Pieza2"}}}],
-        "children": [piece("Pieza1", -0.33), piece("Pieza2", 0.33)]})
+        "children": [piece("Pieza1", -0.2), piece("Pieza2", 0.2)]})
 
     wall = lambda n, x, y, w, h: {"name": n, "transform": {"position": [x, y, 0]},
                                   "components": [{"type": "engine.physics.BoxCollider2D", "settings": {"size": [w, h]}}]}
@@ -119,11 +125,8 @@ def scene():
     audios = [clip("Narracion_Plaza" + n, gate) for n, gate in NARRATIONS]
     objects = [
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "engine.render.Camera", "settings": {"orthographicSize": 5, "backgroundColor": "#bfe3f5"}},
-                        {"type": "BaseCamera", "settings": {"fadeColor": [0, 0, 0, 1],
-                                                             "fadeMaterial": {"asset": "resources/FadeMaterial.json"},
-                                                             "FadeAtStart": True}}]},
-        {"name": "Plaza", "transform": {"position": [0, 0, 5]}, "components": [sprite("Plaza", 20, -10)]},
+         "components": [{"type": "engine.render.Camera", "settings": {"orthographic": True, "orthographicSize": 5, "backgroundColor": "#bfe3f5"}}]},
+        picture("Plaza", "Plaza", 5, -10),
         {"id": "manager", "name": "MinigameManager", "components": [
             {"type": "engine.audio.AudioSource", "settings": {"playOnAwake": False}},
             {"type": "MinigameManager", "settings": {
@@ -139,27 +142,28 @@ def scene():
                 "gameAudios": audios, "fanfare": clip("Sfx_Correcto"), "correctEffect": clip("Sfx_Correcto"),
                 "incorrectEffect": clip("Sfx_Error"), "buildingCreatedEffect": clip("Sfx_Click"),
                 "gyroscopeTutorialClip": clip("Sfx_Click")}}]},
-        {"id": "player", "name": "Comprador", "transform": {"position": [0, -2, 0]}, "components": [
-            sprite("Comprador", 80, 10),
+        {"id": "player", "name": "Comprador", "transform": {"position": [0, -2, 0], "scale": [1.2, 1.2, 1]},
+         "components": [
+            sprite("Comprador", 10),
             {"type": "engine.fx.Animator", "settings": {"parameters": [{"name": "Hit"}, {"name": "Sick"}]}},
             {"type": "engine.physics.Rigidbody2D", "settings": {"gravityScale": 0, "freezeRotation": True, "linearDrag": 1.5}},
-            {"type": "engine.physics.CircleCollider2D", "settings": {"radius": 0.8}},
+            {"type": "engine.physics.CircleCollider2D", "settings": {"radius": 0.6}},
             {"type": "DraggableRigidbody"}, {"type": "Player"}]},
         {"id": "dropper", "name": "Dropper", "transform": {"position": [0, 6, 0]}, "components": [
             {"type": "ObjectDropper", "settings": {"droppableObjectList": [{"object": "coin"}, {"object": "brick"}],
                                                    "droppablePercentages": [0.65, 0.35], "dropTime": 0.7}}]},
-        {"id": "slot0", "name": "Slot0", "transform": {"position": [-5, 1.2, 0]}},
-        {"id": "slot1", "name": "Slot1", "transform": {"position": [0, 1.2, 0]}},
-        {"id": "slot2", "name": "Slot2", "transform": {"position": [5, 1.2, 0]}},
+        {"id": "slot0", "name": "Slot0", "transform": {"position": [-5, 1.0, 0]}},
+        {"id": "slot1", "name": "Slot1", "transform": {"position": [0, 1.0, 0]}},
+        {"id": "slot2", "name": "Slot2", "transform": {"position": [5, 1.0, 0]}},
         wall("WallLeft", -8.5, 0, 1, 20), wall("WallRight", 8.5, 0, 1, 20),
         wall("Floor", 0, -5.5, 20, 1), wall("Ceiling", 0, 5.5, 20, 1),
         confetti("confetti0", -4), confetti("confetti1", 4),
         {"name": "Canvas", "rect": {}, "components": [{"type": "engine.ui.Canvas"}], "children": [
             {"template": "templates/lessondemo/HUD.json", "name": "HUD"},
             ui("MinigameHUD", 0, 0, 1280, 800, [], oid="minigameHud", children=[
-                ui("Money", -500, 310, 240, 70, [image("#fff6dd")], children=[
+                ui("Money", -500, 255, 240, 70, [image("#fff6dd")], children=[
                     ui("Text", 0, 0, 240, 70, [text("", 40)], oid="money")]),
-                ui("TimerHolder", 500, 310, 160, 70, [image("#20323f")], oid="timerHolder", children=[
+                ui("TimerHolder", 520, 255, 160, 70, [image("#20323f")], oid="timerHolder", children=[
                     ui("Text", 0, 0, 160, 70, [text(":00", 40, "#ffffff")], oid="timer")])]),
             ui("Endings", 0, 0, 10, 10, [{"type": "HudManagerPlazaTentacion", "settings": {
                 "gameoverPanel": {"object": "over"}, "gameWonPanel": {"object": "won"},
