@@ -55,7 +55,11 @@ def shop(oid, name, price, necessity, front, product):
                             "settings": {"size": [3.4, 3.8], "offset": [0, 1.7], "isTrigger": True}},
                            {"type": "StoreObject", "settings": {"AudioQue": clip("Sfx_Click")}}],
             "children": [picture("Board", "Letrero", 1.5, 3)]}
-    children = [picture("Front", front, 1.5, 1), sign]
+    sign["children"][0]["components"].append(
+        {"type": "PlazaLabel", "settings": {"role": "price", "fontSize": 30, "color": "#ffffff", "size": [220, 50]}})
+    name_label = {"name": "NameLabel", "transform": {"position": [0, 1.85, 0]}, "components": [
+        {"type": "PlazaLabel", "settings": {"role": "name", "fontSize": 28, "color": "#20323f", "size": [300, 44]}}]}
+    children = [picture("Front", front, 1.5, 1), sign, name_label]
     if product:
         children.append(picture("Product", product, 1.3, 2, (0, -0.2)))
     return {"id": oid, "name": product or name, "components": [
@@ -161,9 +165,9 @@ def scene():
         {"name": "Canvas", "rect": {}, "components": [{"type": "engine.ui.Canvas"}], "children": [
             {"template": "templates/lessondemo/HUD.json", "name": "HUD"},
             ui("MinigameHUD", 0, 0, 1280, 800, [], oid="minigameHud", children=[
-                ui("Money", -500, 255, 240, 70, [image("#fff6dd")], children=[
+                ui("Money", -500, -330, 240, 70, [image("#fff6dd")], children=[
                     ui("Text", 0, 0, 240, 70, [text("", 40)], oid="money")]),
-                ui("TimerHolder", 520, 255, 160, 70, [image("#20323f")], oid="timerHolder", children=[
+                ui("TimerHolder", 0, -330, 160, 70, [image("#20323f")], oid="timerHolder", children=[
                     ui("Text", 0, 0, 160, 70, [text(":00", 40, "#ffffff")], oid="timer")])]),
             ui("Endings", 0, 0, 10, 10, [{"type": "HudManagerPlazaTentacion", "settings": {
                 "gameoverPanel": {"object": "over"}, "gameWonPanel": {"object": "won"},

@@ -20,10 +20,10 @@ bool Near(Color32 a, Color32 b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-// The wooden sign under each shop of the first two slots, and the screen points on them.
+// The wooden sign under each shop of the first two slots, and screen points on them clear of the price.
 const Color32 kSign{196, 150, 96, 255};
-constexpr int kSlot0Sign[] = {240, 472};
-constexpr int kSlot1Sign[] = {640, 472};
+constexpr int kSlot0Sign[] = {170, 472};
+constexpr int kSlot1Sign[] = {570, 472};
 // The shopper's shirt where it stands waiting.
 const Color32 kShirt{66, 133, 200, 255};
 constexpr int kShopperShirt[] = {640, 585};
