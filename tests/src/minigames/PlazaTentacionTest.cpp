@@ -4,6 +4,7 @@
 #include "minigames/plaza/MinigameManager.h"
 #include "minigames/plaza/ObjectDropper.h"
 #include "minigames/plaza/Player.h"
+#include "minigames/plaza/PlazaLabel.h"
 #include "minigames/plaza/PlazaRandom.h"
 #include "minigames/plaza/StoreObject.h"
 
@@ -390,4 +391,36 @@ TEST_F(Plaza, DroppedObjectsLandOnTheirColumnsAndSpeeds) {
         EXPECT_LE(speed, 6.0f);
     }
     EXPECT_TRUE(sawLeft && sawRight);
+}
+
+// A shop's price label lives on the canvas: it shows the building's price, stands over its object
+// as the camera sees it, hides with it and goes with it.
+TEST_F(Plaza, AShopLabelFollowsItsObjectOnTheCanvas) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+       "components": [{"type": "engine.render.Camera", "settings": {"orthographicSize": 5}}]},
+      {"name": "Canvas", "rect": {}, "components": [{"type": "engine.ui.Canvas"}]},
+      {"id": "b", "name": "Shop", "transform": {"position": [2, 1, 0]}, "components": [{"type": "Building",
+         "settings": {"productName": "Arroz", "productPrice": 35, "necessityBuilding": true}}],
+       "children": [{"name": "Sign", "transform": {"position": [0, -1, 0]},
+                     "components": [{"type": "PlazaLabel", "settings": {"role": "price"}}]}]}]})"));
+    h.StepFrames(2);
+    auto* shop = h.Find("Shop");
+    auto* label = h.Find("Canvas/Sign Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "35");
+    // (2, 0) in the world is 160 canvas pixels right of the centre at 80 pixels a unit.
+    EXPECT_NEAR(label->rectTransform()->anchoredPosition.x, 160, 0.5f);
+    EXPECT_NEAR(label->rectTransform()->anchoredPosition.y, 0, 0.5f);
+    shop->transform().localScale = {0.5f, 0.5f, 1};
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(label->transform().localScale.x, 0.5f);
+    shop->SetActive(false);
+    EXPECT_FALSE(label->activeSelf());
+    shop->SetActive(true);
+    EXPECT_TRUE(label->activeSelf());
+    engine::Ref<engine::SceneObject> held(label);
+    engine::Destroy(shop);
+    h.StepFrames(2);
+    EXPECT_FALSE(held) << "the label goes with its shop";
 }
