@@ -13,6 +13,7 @@
 #include "engine/device/Input.h"
 #include "engine/fx/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
@@ -423,4 +424,36 @@ TEST_F(Plaza, AShopLabelFollowsItsObjectOnTheCanvas) {
     engine::Destroy(shop);
     h.StepFrames(2);
     EXPECT_FALSE(held) << "the label goes with its shop";
+}
+
+// A sign grows only while the character is being dragged and the pointer is over it, and shrinks
+// back when the pointer leaves.
+TEST_F(Plaza, ASignGrowsUnderTheDraggedCharacterOnly) {
+    Load(200, kNecessities, kLuxuries);
+    auto* cam = h.Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<engine::Camera>();
+    auto* signObject = h.Create("Sign");
+    signObject->tag = "Minigame_Store";
+    signObject->AddComponent<engine::BoxCollider2D>()->size = {2, 2};
+    signObject->AddComponent<StoreObject>();
+    h.StepFrames(1);
+    auto* sign = signObject->GetComponent<StoreObject>();
+    const engine::Vector2 over{640, 400}, away{100, 100};
+    auto pointAt = [&](engine::Vector2 p, double seconds) {
+        engine::Input::InjectPointer(p, false);
+        h.StepSeconds(seconds);
+    };
+    m->draggingPlayer = false;
+    pointAt(over, 0.5);
+    EXPECT_FALSE(sign->selected);
+    EXPECT_FLOAT_EQ(sign->transform().localScale.x, 1.0f);
+    m->draggingPlayer = true;
+    pointAt(over, 0.5);
+    EXPECT_TRUE(sign->selected);
+    EXPECT_NEAR(sign->transform().localScale.x, 1.2f, 1e-3f);
+    pointAt(away, 0.7);
+    EXPECT_FALSE(sign->selected);
+    EXPECT_NEAR(sign->transform().localScale.x, 1.0f, 1e-3f);
 }
