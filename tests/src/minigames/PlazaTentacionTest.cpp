@@ -1,4 +1,6 @@
 #include "minigames/plaza/Building.h"
+#include "minigames/plaza/DraggableRigidbody.h"
+#include "minigames/plaza/DroppableBrick.h"
 #include "minigames/plaza/DroppableObject.h"
 #include "minigames/plaza/HudManagerPlazaTentacion.h"
 #include "minigames/plaza/MinigameManager.h"
@@ -13,6 +15,8 @@
 #include "engine/device/Input.h"
 #include "engine/fx/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SpringJoint2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
@@ -456,4 +460,95 @@ TEST_F(Plaza, ASignGrowsUnderTheDraggedCharacterOnly) {
     pointAt(away, 0.7);
     EXPECT_FALSE(sign->selected);
     EXPECT_NEAR(sign->transform().localScale.x, 1.0f, 1e-3f);
+}
+
+// A hit brick hides itself, shows its two pieces flying apart to both sides at its own speed, and
+// is gone, pieces included, a second later. A falling object removed during its hit pause leaves
+// the game running.
+TEST_F(Plaza, ABrickBreaksInTwoAndAHitPauseNeverOutlivesItsObject) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+      {"id": "brick", "name": "Brick", "tag": "Minigame_Droppable", "components": [
+         {"type": "engine.render.SpriteRenderer"}, {"type": "engine.physics.BoxCollider2D"},
+         {"type": "DroppableBrick", "settings": {"speed": 4, "timeAwarded": -2,
+            "brokenBrick1": {"object": "brick", "path": "P1"}, "brokenBrick2": {"object": "brick", "path": "P2"}}}],
+       "children": [
+         {"name": "P1", "components": [{"type": "engine.render.SpriteRenderer"}, {"type": "DroppableObject", "settings": {"speed": 0}}]},
+         {"name": "P2", "components": [{"type": "engine.render.SpriteRenderer"}, {"type": "DroppableObject", "settings": {"speed": 0}}]}]},
+      {"name": "Coin", "tag": "Minigame_Droppable", "components": [
+         {"type": "engine.render.SpriteRenderer"}, {"type": "engine.physics.BoxCollider2D"},
+         {"type": "DroppableObject", "settings": {"speed": 0, "timeAwarded": -1}}]}]})"));
+    h.StepFrames(1);
+    auto* brick = h.Find("Brick")->GetComponent<DroppableObject>();
+    auto piece = [&](const char* n) {
+        return h.Find(std::string("Brick/") + n)->GetComponent<DroppableObject>();
+    };
+    EXPECT_FALSE(piece("P1")->GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(brick->GetComponent<engine::SpriteRenderer>()->enabled());
+
+    brick->BounceOff({0, 0, 0});
+    EXPECT_FALSE(brick->GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_FALSE(brick->GetComponent<engine::BoxCollider2D>()->enabled());
+    for (auto [name, side] : {std::pair{"P1", -10.0f}, std::pair{"P2", 10.0f}}) {
+        auto* p = piece(name);
+        EXPECT_TRUE(p->bouncing);
+        EXPECT_EQ(p->bounceSpeedX, side);
+        EXPECT_EQ(p->bounceSpeedY, 10.0f);
+        EXPECT_EQ(p->speed, 4.0f);
+    }
+    h.StepSeconds(1.2);
+    EXPECT_EQ(h.Find("Brick"), nullptr);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    auto* coin = h.Find("Coin");
+    coin->GetComponent<DroppableObject>()->BounceOff({5, 0, 0});
+    h.StepFrames(1);
+    ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+    engine::DestroyImmediate(coin);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+// Pressing the character hangs it from the finger on a spring and turns its gravity on; releasing
+// drops the spring and floats it again. With dragging off, a press does nothing.
+TEST_F(Plaza, DraggingHangsTheBodyFromAnAttachmentPoint) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+       "components": [{"type": "engine.render.Camera", "settings": {"orthographicSize": 5}}]},
+      {"name": "Body", "components": [{"type": "engine.physics.Rigidbody2D", "settings": {"gravityScale": 0}},
+         {"type": "engine.physics.CircleCollider2D", "settings": {"radius": 1}}, {"type": "DraggableRigidbody"}]}]})"));
+    h.StepFrames(1);
+    auto* body = h.Find("Body");
+    auto* drag = body->GetComponent<DraggableRigidbody>();
+    auto* rb = body->GetComponent<engine::Rigidbody2D>();
+    engine::PointerEventData e;
+    e.position = {640, 400};
+
+    drag->draggingEnabled = false;
+    drag->OnPointerDown(e);
+    EXPECT_FALSE(drag->jointTrans);
+
+    drag->draggingEnabled = true;
+    drag->OnPointerDown(e);
+    auto* point = drag->jointTrans.get();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->name, "Attachment Point");
+    auto* joint = point->GetComponent<engine::SpringJoint2D>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->connectedBody.get(), rb);
+    EXPECT_FALSE(joint->autoConfigureDistance);
+    EXPECT_EQ(joint->frequency, 4.0f);
+    EXPECT_EQ(joint->dampingRatio, 1.0f);
+    EXPECT_EQ(point->GetComponent<engine::Rigidbody2D>()->bodyType, engine::RigidbodyType2D::Kinematic);
+    EXPECT_EQ(rb->gravityScale, 1.0f);
+
+    e.position = {720, 400}; // one unit right
+    drag->OnDrag(e);
+    EXPECT_NEAR(point->transform().position().x, 1.0f, 1e-3f);
+    h.StepSeconds(1);
+    EXPECT_GT(body->transform().position().x, 0.5f) << "the spring pulls the body after the finger";
+
+    engine::Ref<engine::SceneObject> held(point);
+    drag->OnPointerUp(e);
+    h.StepFrames(1);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(rb->gravityScale, 0.0f);
 }
