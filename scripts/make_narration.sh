@@ -30,6 +30,17 @@ clips=(
   "arbol_06_ahorro|Velmira siguió ahorrando, y al final del año tiene una buena cantidad. ¿La deposita en una cuenta de ahorro, o se la presta a un vecino que no siempre paga?"
   "arbol_07_banco|¡Excelente! Velmira depositó sus ahorros en el banco, y ahora su dinero está seguro. ¡Ganaste!"
   "arbol_08_vecino|El vecino nunca le devolvió el dinero. Será mejor que vuelvas al principio."
+  # The temptation plaza minigame.
+  "plaza_bienvenida|Bienvenido a la plaza. Tienes un presupuesto. Arrastra al personaje a la tienda de lo que tu familia necesita."
+  "plaza_necesidad|¡Muy bien! Eso es una necesidad."
+  "plaza_gusto|Eso es un gusto. Gastaste dinero que tu familia necesitaba."
+  "plaza_inclina|Inclina la tableta para moverte. Atrapa las monedas y esquiva los ladrillos."
+  "plaza_tiempo|¡Se acabó el tiempo! Vamos a la siguiente compra."
+  "plaza_enfermo|Compraste demasiados gustos y te enfermaste. Ve al hospital."
+  "plaza_hospital|Pagaste el hospital. Cuida tu dinero."
+  "plaza_bonus|Compraste todo lo necesario. Ahora puedes darte un gusto."
+  "plaza_bonus_nada|Compraste todo lo necesario, pero no te alcanza para un gusto."
+  "plaza_perdiste|Ya no te alcanza para lo que tu familia necesita."
 )
 
 for entry in "${clips[@]}"; do
