@@ -182,8 +182,17 @@ SceneObject* Physics2D::PointerRaycast(Vector2 screenPoint) {
     if (!PhysicsWorld2D::Existing()) return nullptr;
     Camera* cam = Camera::main();
     if (!cam) return nullptr;
-    Vector3 world = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->nearClipPlane});
-    auto hits = OverlapPointAll(world);
+    // The pointer's ray meets the plane of the 2D world (z = 0). Under an orthographic camera any
+    // depth gives the same point; under a perspective one (the camera effects set an off-centre
+    // frustum) the near plane would be far off the pictures.
+    Vector3 nearP = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->nearClipPlane});
+    Vector3 farP = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->farClipPlane});
+    Vector3 world = nearP;
+    if (std::abs(farP.z - nearP.z) > 1e-6f) {
+        float t = -nearP.z / (farP.z - nearP.z);
+        world = nearP + (farP - nearP) * t;
+    }
+    auto hits = OverlapPointAll(Vector2(world.x, world.y));
     // What is drawn on top takes the pointer: the higher sorting order, then the nearer to the camera.
     Collider2D* best = nullptr;
     int bestOrder = 0;

@@ -222,3 +222,23 @@ TEST_F(PhysicsTest, PointerEventsReachWorldSpaceCollidersUnderTheMainCamera) {
     EXPECT_THAT(clicks->log, ElementsAre("down", "begindrag", "drag", "up", "enddrag"));
     Input::Reset();
 }
+
+TEST_F(PhysicsTest, UnderAPerspectiveCameraThePointerMeetsThePlaneOfThePictures) {
+    Input::Reset();
+    Camera::SetScreenSize(1280, 800);
+    auto* cam = h.Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {1, 0, -10};
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographic = false;
+    auto* target = Wall("Target", {3, 2}, {1, 1});
+    auto* clicks = target->AddComponent<Clicks>();
+    h.StepFrames(1);
+    Vector2 at(camera->WorldToScreenPoint({3.3f, 2.3f, 0}));
+    Input::InjectPointer(at, true);
+    h.StepFrames(1);
+    Input::InjectPointer(at, false);
+    h.StepFrames(1);
+    EXPECT_THAT(clicks->log, ElementsAre("down", "up", "click"));
+    Input::Reset();
+}
