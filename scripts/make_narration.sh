@@ -41,6 +41,17 @@ clips=(
   "plaza_bonus|Compraste todo lo necesario. Ahora puedes darte un gusto."
   "plaza_bonus_nada|Compraste todo lo necesario, pero no te alcanza para un gusto."
   "plaza_perdiste|Ya no te alcanza para lo que tu familia necesita."
+  # Registration: one clip a step.
+  "registro_identidad|Vamos a registrarte. Toca el cuadro y escribe tu número de identidad. Son trece números."
+  "registro_nombres|Ahora escribe tus nombres."
+  "registro_apellidos|Ahora escribe tus apellidos."
+  "registro_fecha|¿Cuándo naciste? Mueve las ruedas del día, el mes y el año. Luego toca Listo."
+  "registro_genero|¿Eres hombre o mujer? Toca tu respuesta."
+  "registro_municipio|¿En qué municipio vives? Escribe el nombre y tócalo en la lista."
+  "registro_telefono|Escribe tu número de teléfono."
+  "registro_contrasena|Ahora crea tu contraseña. Escríbela dos veces. No se la digas a nadie."
+  "registro_foto|Vamos a tomarte una foto. Mira la cámara y toca Tomar foto. ¡Sonríe!"
+  "registro_final|¡Listo! Ya estás registrado. Bienvenido a Tovra."
 )
 
 for entry in "${clips[@]}"; do

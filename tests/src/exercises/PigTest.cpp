@@ -1,6 +1,7 @@
 #include "ExercisesFixture.h"
 
 #include "exercises/Pig.h"
+#include "exercises/PigColorButton.h"
 #include "userdata/TempUserData.h"
 #include "userdata/UserDataManager.h"
 
@@ -92,4 +93,35 @@ TEST_F(PigTest, WithNoAccessoryMarkedActiveThereIsNoCurrentOneToColour) {
     pig->SetAccessoryColor(4);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ColourOf(i), before[static_cast<std::size_t>(i)]) << i;
+}
+
+// The avatar editor's swatches: each colours its own accessory at once and keeps the choice for
+// the user's record; a swatch outside the colour table changes nothing.
+TEST_F(PigTest, ColourSwatchesColourTheirAccessoryAndKeepTheChoice) {
+    auto* pig = LoadPig();
+    struct Case {
+        int accessory, colour;
+        bool stored;
+    } cases[] = {{0, 4, true}, {2, 8, true}, {0, 1, true}, {1, 9, false}, {1, -1, false}};
+    for (const auto& c : cases) {
+        auto* swatch = h.Create("Swatch", h.Find("Canvas"))->AddComponent<PigColorButton>();
+        swatch->pig = engine::Ref<Pig>(pig);
+        swatch->accessoryIndex = c.accessory;
+        swatch->colorIndex = c.colour;
+        const Color before = ColourOf(c.accessory);
+        const std::string key = "Cerdo.ColorAccesorio" + std::to_string(c.accessory);
+        const std::string kept = UserDataManager::GetStringForkey(key, "");
+        engine::PointerEventData e;
+        swatch->OnPointerClick(e);
+        if (c.stored) {
+            EXPECT_EQ(ColourOf(c.accessory), Pig::GetColor(c.colour)) << c.accessory;
+            EXPECT_EQ(UserDataManager::GetStringForkey(key, ""), std::to_string(c.colour));
+        } else {
+            EXPECT_EQ(ColourOf(c.accessory), before) << c.colour;
+            EXPECT_EQ(UserDataManager::GetStringForkey(key, ""), kept) << c.colour;
+        }
+    }
+    // The last pick of an accessory is the one kept.
+    EXPECT_EQ(UserDataManager::GetStringForkey("Cerdo.ColorAccesorio0", ""), "1");
+    EXPECT_TRUE(engine::Log::Contains("is not one the avatar has", engine::LogLevel::Warning));
 }
