@@ -51,6 +51,7 @@ clips=(
   "registro_telefono|Escribe tu número de teléfono."
   "registro_contrasena|Ahora crea tu contraseña. Escríbela dos veces. No se la digas a nadie."
   "registro_foto|Vamos a tomarte una foto. Mira la cámara y toca Tomar foto. ¡Sonríe!"
+  "registro_avatar|Ahora arma tu cerdito. Elige cerdito o cerdita, un color para cada cosa y el marco de tu foto."
   "registro_final|¡Listo! Ya estás registrado. Bienvenido a Tovra."
 )
 

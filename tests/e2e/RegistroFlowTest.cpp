@@ -7,6 +7,7 @@
 #include "engine/core/Json.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +106,13 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "click Canvas/Foto/TomarFoto\n"
         << "wait 1.5\n"
         << shot("09_foto_cuenta") << "wait 3.5\n"
-        << shot("10_foto") << Continue(1, "Final") << shot("11_final") << "wait 6\n"
+        << shot("10_foto") << Continue(1, "Avatar") << "click Canvas/Avatar/Cerdita\n"
+        << "click Canvas/Avatar/Color0_3\n"
+        << "click Canvas/Avatar/Color4_8\n"
+        << "click Canvas/Avatar/Color4_6\n"
+        << "click Canvas/Avatar/Marco1\n"
+        << "wait 0.3\n"
+        << shot("11_avatar") << Continue(8, "Final") << shot("12_final") << "wait 6\n"
         << "quit\n";
     auto run =
         e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", (dir / "script.txt").string()},
@@ -129,6 +136,14 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
     // The day wheel was turned from 31 to 29; month and year stayed where they start.
     EXPECT_EQ(u.birthdate, "2000-12-29 00:00:00");
     EXPECT_FALSE(u.profile_pic.empty());
+    // The avatar: a girl pig, red for the first thing, the last swatch touched for the fifth, the
+    // second frame.
+    auto avatar = nlohmann::json::parse(u.avatar_info);
+    EXPECT_EQ(avatar["g"], "f");
+    EXPECT_EQ(avatar["c1"], "3");
+    EXPECT_EQ(avatar["c2"], "0");
+    EXPECT_EQ(avatar["c5"], "6");
+    EXPECT_EQ(avatar["m"], "1");
     // Neither typing of the password reaches the log.
     EXPECT_EQ(run.output.find("clave2026"), std::string::npos);
 
