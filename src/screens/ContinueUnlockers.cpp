@@ -1,12 +1,15 @@
 #include "screens/ContinueUnlockers.h"
 
 #include "screens/HUD.h"
+#include "userdata/UserDataManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 TOVRA_REGISTER_TYPE(Tovra::Framework::EnableHUDContinue, "Tovra.Framework.EnableHUDContinue");
 TOVRA_REGISTER_TYPE(Tovra::Framework::DroppedObjectsSenseor, "Tovra.Framework.DroppedObjectsSenseor");
+TOVRA_REGISTER_TYPE(Tovra::Framework::EnableHUDContinueOnUserData,
+                    "Tovra.Framework.EnableHUDContinueOnUserData");
 
 namespace Tovra::Framework {
 
@@ -43,6 +46,24 @@ void DroppedObjectsSenseor::SenseDropTargets() {
     for (auto& target : dropTargets)
         if (const engine::SceneObject* t = target.get(); t && t->childCount() > 0) ++filled;
     if (filled == doppedObjectCount) UnlockContinueAfter(kUnlockDelay, gameObject());
+}
+
+void EnableHUDContinueOnUserData::Register(engine::TypeBuilder<EnableHUDContinueOnUserData>& t) {
+    t.Base<engine::Component>();
+    t.Setting("keys", &EnableHUDContinueOnUserData::keys);
+    t.Message("SetEnabled", &EnableHUDContinueOnUserData::SetEnabled);
+}
+
+void EnableHUDContinueOnUserData::SetEnabled() {
+    asked_ = true;
+}
+
+void EnableHUDContinueOnUserData::Update() {
+    if (!asked_ || unlocked_) return;
+    for (const auto& key : keys)
+        if (UserDataManager::GetStringForkey(key, "").empty()) return;
+    unlocked_ = true;
+    UnlockContinueAfter(0, gameObject());
 }
 
 } // namespace Tovra::Framework

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <string>
 #include <vector>
 
 namespace Tovra::Framework {
@@ -30,6 +31,25 @@ public:
     void SenseDropTargets();
 
     static void Register(engine::TypeBuilder<DroppedObjectsSenseor>& t);
+};
+
+// Unlocks continue once it has been told to and every one of `keys` holds a value in the user
+// dictionary, so a form step cannot be left before its answer was accepted.
+class EnableHUDContinueOnUserData : public engine::Component {
+public:
+    std::vector<std::string> keys;
+
+    void SetEnabled();
+    bool unlocked() const { return unlocked_; }
+
+    static void Register(engine::TypeBuilder<EnableHUDContinueOnUserData>& t);
+
+protected:
+    void Update() override;
+
+private:
+    bool asked_ = false;
+    bool unlocked_ = false;
 };
 
 } // namespace Tovra::Framework

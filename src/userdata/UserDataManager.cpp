@@ -16,7 +16,9 @@
 TOVRA_REGISTER_TYPE(UserDataManager, "UserDataManager");
 
 namespace {
-const char* const kPasswordKey = "Usuario.Contrasena";
+// Every password key ("Usuario.Contrasena", the first typing of a new password, ...) has this in
+// its name; their values never reach the log.
+const char* const kPasswordKeyPart = "Contrasena";
 constexpr int kPictureQuality = 75;
 } // namespace
 
@@ -67,7 +69,7 @@ float UserDataManager::GetFloatForKey(const std::string& key, float defaultValue
 
 void UserDataManager::SetValueForKey(const std::string& key, const std::string& value) {
     tempUserData().userDict.Set(key, value);
-    if (key != kPasswordKey)
+    if (key.find(kPasswordKeyPart) == std::string::npos)
         engine::Log::Info(fmt::format("Value {0} for key {1} on user dictionary", value, key));
 }
 

@@ -1,6 +1,7 @@
 #include "userdata/UserDataSetters.h"
 
 #include "userdata/LessonTopic.h"
+#include "userdata/TempUserData.h"
 #include "userdata/UserDataManager.h"
 #include "userdata/UserDataSource.h"
 
@@ -8,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 
 TOVRA_REGISTER_TYPE(SetUserData, "SetUserData");
+TOVRA_REGISTER_TYPE(StartNewUser, "StartNewUser");
 TOVRA_REGISTER_TYPE(ButtonEffectSetUserData, "ButtonEffectSetUserData");
 TOVRA_REGISTER_TYPE(DragEffectSetUserData, "DragEffectSetUserData");
 TOVRA_REGISTER_TYPE(DropEffectSetUserData, "DropEffectSetUserData");
@@ -35,6 +37,16 @@ void SetUserData::Register(engine::TypeBuilder<SetUserData>& t) {
 void SetUserData::Start() {
     UserDataManager::SetValueForKey(dataKey, value);
     if (save) UserDataManager::SaveUserData();
+}
+
+// ---- StartNewUser ----
+
+void StartNewUser::Register(engine::TypeBuilder<StartNewUser>& t) {
+    t.Base<engine::Component>();
+}
+
+void StartNewUser::Awake() {
+    UserDataManager::SetTempUserData(TempUserData::GetDefault());
 }
 
 // ---- ButtonEffectSetUserData ----

@@ -24,6 +24,16 @@ protected:
     void Start() override;
 };
 
+// Starts a new user on its first frame: the held user's data gives way to the defaults, so a
+// registration never carries the identity, password or record id of whoever used the app before.
+class StartNewUser : public engine::Component {
+public:
+    static void Register(engine::TypeBuilder<StartNewUser>& t);
+
+protected:
+    void Awake() override;
+};
+
 // Stores a value on the press: in the current screen's topic on a lesson screen, otherwise (or
 // when `temporary`) in the user dictionary.
 class ButtonEffectSetUserData : public OptimizedGameObject, public engine::IPointerDownHandler {

@@ -100,9 +100,16 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << Keys("Letters", {"c", "l", "a", "v", "e", "2", "0", "2", "6", "Enter"}) << "wait 0.3\n"
         << "click Canvas/Contrasena/Repetir\n"
         << "wait 0.3\n"
-        << Keys("Letters", {"c", "l", "a", "v", "e", "2", "0", "2", "6"}) << shot("08_contrasena")
-        << Keys("Letters", {"Enter"}) << "wait 0.3\n"
-        << Continue(6, "Foto") << "wait 1\n"
+        // A repeat that does not match keeps continue locked.
+        << Keys("Letters", {"c", "l", "a", "v", "e", "2", "0", "2", "5", "Enter"}) << "wait 6\n"
+        << "click Canvas/HUD/Continuar\n"
+        << "wait 1\n"
+        << "expect-text Canvas/Contrasena/Encabezado \"Tu contraseña\"\n"
+        << "click Canvas/Contrasena/Repetir\n"
+        << "wait 0.3\n"
+        << Keys("Letters", {"Backspace", "6"}) << shot("08_contrasena") << Keys("Letters", {"Enter"})
+        << "wait 0.3\n"
+        << Continue(1, "Foto") << "wait 1\n"
         << "click Canvas/Foto/TomarFoto\n"
         << "wait 1.5\n"
         << shot("09_foto_cuenta") << "wait 3.5\n"

@@ -272,6 +272,22 @@ TEST_F(Menus, EnableHUDContinueUnlocksAfterItsDelay) {
     EXPECT_TRUE(Continue().interactable);
 }
 
+// A form step: continue stays locked until the narration asked for it and every answer is stored.
+TEST_F(Menus, ContinueOnUserDataWaitsForTheAskAndForEveryKey) {
+    Load("Other",
+         R"(, {"name": "Unlock", "components": [{"type": "Tovra.Framework.EnableHUDContinueOnUserData",
+                       "settings": {"keys": ["Usuario.Nombre", "Usuario.Telefono"]}}]})");
+    UserDataManager::SetValueForKey("Usuario.Nombre", "Ana");
+    h.StepFrames(2);
+    EXPECT_FALSE(Continue().interactable) << "one answer of two";
+    engine::SendMessage(h.Find("Canvas/Unlock"), "SetEnabled", engine::Receiver::Required);
+    h.StepFrames(2);
+    EXPECT_FALSE(Continue().interactable) << "asked, but the phone is missing";
+    UserDataManager::SetValueForKey("Usuario.Telefono", "98765432");
+    h.StepSeconds(0.1);
+    EXPECT_TRUE(Continue().interactable);
+}
+
 TEST_F(Menus, InSceneSwitchesTakeContinueAndTitlesFollowThePageShown) {
     Load("", R"(,
       {"id": "p1", "name": "Page1", "rect": {}, "components": [

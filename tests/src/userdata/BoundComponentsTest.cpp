@@ -486,3 +486,19 @@ TEST_F(BoundComponentsTest, ADragByPointerStoresOnlyWhenATargetTookTheItem) {
     EXPECT_EQ(topic.GetStringForkey("Billete", ""), "alcancia");
     engine::Input::Reset();
 }
+
+// A registration starts from the defaults: nothing of the user held before is kept.
+TEST_F(BoundComponentsTest, ANewUserStartsFromTheDefaultsWithNothingOfThePreviousOne) {
+    UserDataManager::SetValueForKey("Usuario.NumeroIdentidad", "0801199012345");
+    UserDataManager::SetValueForKey("Usuario.Contrasena", "clave");
+    UserDataManager::SetValueForKey("Usuario.Id", "77");
+    UserDataManager::SetValueForKey("Cerdo.ColorAccesorio2", "5");
+    ASSERT_TRUE(
+        h.LoadSceneText(R"({"objects": [{"name": "Registro", "components": [{"type": "StartNewUser"}]}]})"));
+    h.StepFrames(1);
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.NumeroIdentidad", "?"), "");
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.Contrasena", "?"), "");
+    EXPECT_FALSE(UserDataManager::ContainsKey("Usuario.Id"));
+    EXPECT_EQ(UserDataManager::GetStringForkey("Cerdo.ColorAccesorio2", "?"), "0");
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.FechaDeNacimiento", "?"), "00/00/0000");
+}

@@ -62,8 +62,13 @@ TEST_F(UserDataManagerTest, ThePasswordNeverReachesTheLog) {
     UserDataManager::SaveUserData();
     auto user = TovraSaveCache::LoadUserData("");
     EXPECT_EQ(user.user_data.password, "s3cr3t-pw");
-    for (auto& line : engine::Log::Captured())
+    // Nor does the first typing of a new password, kept under a key of its own.
+    UserDataManager::SetValueForKey("Registro.ContrasenaPrimera", "otra-clave-9");
+    EXPECT_EQ(UserDataManager::GetStringForkey("Registro.ContrasenaPrimera", ""), "otra-clave-9");
+    for (auto& line : engine::Log::Captured()) {
         EXPECT_EQ(line.text.find("s3cr3t-pw"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("otra-clave-9"), std::string::npos) << line.text;
+    }
 }
 
 TEST_F(UserDataManagerTest, LessonTopicIsMadeOnceAndStaysValidAsTheLessonGrows) {
