@@ -119,7 +119,9 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "click Canvas/Avatar/Color4_6\n"
         << "click Canvas/Avatar/Marco1\n"
         << "wait 0.3\n"
-        << shot("11_avatar") << Continue(8, "Final") << shot("12_final") << "wait 6\n"
+        << shot("11_avatar") << Continue(8, "Final") << "wait 0.5\n"
+        << "expect-text Canvas/Final/Nombre \"Ana Maria\"\n"
+        << shot("12_final") << "wait 6\n"
         << "quit\n";
     auto run =
         e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", (dir / "script.txt").string()},
