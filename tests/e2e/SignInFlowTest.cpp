@@ -1,0 +1,163 @@
+// Signing in on a tablet without a connection, as a learner does: "Ya tengo cuenta" on the start
+// screen, the identity number and the password on the app's own keyboard, the welcome with the
+// learner's photo, avatar and name, then the module menu with the played lesson marked; its exit
+// quits the app. A wrong password keeps the learner on the sign-in with a notice.
+#include "TovraProcess.h"
+#include "userdata/UserData.h"
+
+#include "engine/core/Base64.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using engine::Color32;
+
+namespace {
+
+const std::string kIdCode = "0801199512345";
+
+bool Near(Color32 a, Color32 b, int tolerance = 12) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// Pixels of one colour inside a box of the picture.
+int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Color32 c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += Near(t.GetPixel(x, y), c);
+    return n;
+}
+
+std::string Keys(const std::string& panel, const std::vector<std::string>& keys) {
+    std::ostringstream s;
+    for (const auto& k : keys)
+        s << "click Canvas/Keyboard/" << panel << "/Key_" << k << "\n";
+    return s.str();
+}
+
+// A learner registered on this tablet earlier: a photo (plain orange), a red hat and a blue bow on
+// the avatar, and the saving lesson (id 1) played.
+void WriteLearner(const fs::path& dataDir) {
+    UserData u(kIdCode);
+    u.first_name = "Marta";
+    u.last_name = "Rivera";
+    u.gender = "f";
+    u.password = "maiz25";
+    engine::Texture photo(48, 56);
+    for (int y = 0; y < 56; ++y)
+        for (int x = 0; x < 48; ++x)
+            photo.SetPixel(x, y, Color32{240, 140, 20, 255});
+    u.profile_pic = engine::Base64::Encode(engine::ImageCodec::EncodePNG(photo));
+    AvatarInfo avatar;
+    avatar.g = "f";
+    avatar.c1 = "3";
+    avatar.c2 = "6";
+    u.avatar_info = engine::Json::ToJson(avatar);
+    Lesson saving;
+    saving.lesson_id = 1;
+    saving.begin_date = "2026-03-01 09:00:00";
+    saving.end_date = "2026-03-01 09:10:00";
+    auto topic = std::make_shared<LessonTopic>();
+    topic->lesson_id = 1;
+    topic->lesson_topic_id = 11;
+    saving.topic_played.push_back(topic);
+    u.lessons_played.push_back(saving);
+    ASSERT_TRUE(engine::Files::WriteAtomic((dataDir / ("userDataCache_" + kIdCode + ".db")).string(),
+                                           engine::Json::ToJson(UserDataContainer(u))));
+}
+
+} // namespace
+
+TEST(SignInFlow, OfflineTheIdentityNumberAndPasswordOpenTheWelcomeAndTheModuleMenu) {
+    fs::path dir;
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovra-signin-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir = pattern;
+    }
+    // TOVRA_SIGNIN_SHOTS keeps the pictures in a folder of one's choice, to look at them.
+    const char* keep = std::getenv("TOVRA_SIGNIN_SHOTS");
+    fs::path shots = keep ? fs::path(keep) : dir;
+    fs::create_directories(shots);
+    auto shot = [&](const char* name) { return (shots / name).string(); };
+    e2e::MarkStartTourSeen(dir / "data");
+    WriteLearner(dir / "data");
+
+    std::ofstream(dir / "script.txt")
+        << "wait 0.5\n"
+        << "click Canvas/YaTengoCuenta\n"
+        << "until-active Canvas/Identidad 10\n"
+        << "wait 0.5\n"
+        << "click Canvas/Identidad\n"
+        << "wait 0.4\n"
+        << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "1", "2", "3", "4", "5"})
+        << "expect-text Canvas/Identidad/Text \"0801-1995-12345\"\n"
+        << Keys("Numbers", {"Enter"})
+        // The number alone opens nothing: the password step appears.
+        << "until-active Canvas/Clave/ClaveCampo 5\n"
+        << "wait 0.3\n"
+        << "click Canvas/Clave/ClaveCampo\n"
+        << "wait 0.4\n"
+        << Keys("Letters", {"m", "a", "i", "z", "2", "Enter"}) << "until-active Canvas/AvisoClave 5\n"
+        << "wait 0.5\n"
+        << "expect-text Canvas/AvisoClave \"La contraseña no es correcta.\"\n"
+        << "expect-text Canvas/Clave/ClaveCampo/Text \"*****\"\n"
+        << "shot " << shot("wrong.png")
+        << "\n"
+        // The field keeps what was typed: the missing digit and enter.
+        << "click Canvas/Clave/ClaveCampo\n"
+        << "wait 0.4\n"
+        << Keys("Letters", {"5", "Enter"}) << "until-active Canvas/Empezar 10\n"
+        << "wait 0.8\n"
+        << "expect-text Canvas/Nombre \"Marta\"\n"
+        << "shot " << shot("welcome.png") << "\n"
+        << "click Canvas/Empezar\n"
+        << "until-active Canvas/Lecciones 10\n"
+        << "wait 0.8\n"
+        << "shot " << shot("menu.png") << "\n"
+        << "click Canvas/HUD/BarraTitulo/Salir\n"
+        << "until-active Canvas/PanelSalir/Caja 3\n"
+        << "wait 0.5\n"
+        << "shot " << shot("exit.png") << "\n"
+        << "click Canvas/PanelSalir/Caja/Si\n"
+        << "wait 2\n"
+        // Reached only when the app did not quit.
+        << "expect-text Canvas/LeccionesTitulo \"the app should have quit\"\n";
+    auto run = e2e::RunTovra(
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
+        dir / "output.txt", 120);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Exit"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("maiz2"), std::string::npos) << "no password reaches the log";
+
+    auto wrong = engine::ImageCodec::LoadFile(shot("wrong.png"));
+    auto welcome = engine::ImageCodec::LoadFile(shot("welcome.png"));
+    auto menu = engine::ImageCodec::LoadFile(shot("menu.png"));
+    ASSERT_TRUE(wrong && welcome && menu);
+    const Color32 noticeRed{0xc0, 0x39, 0x2b, 255}, orange{240, 140, 20, 255}, green{0x27, 0xae, 0x60, 255};
+    // The notice under the password, in red, above the keyboard.
+    EXPECT_GT(Count(*wrong, 320, 350, 960, 390, noticeRed), 100);
+    // The welcome: the photo fills its frame on the left; the avatar wears its red hat and blue bow.
+    EXPECT_GT(Count(*welcome, 300, 260, 520, 520, orange), 40000);
+    EXPECT_GT(Count(*welcome, 760, 200, 1000, 600, Color32{255, 0, 0, 255}), 1000);
+    EXPECT_GT(Count(*welcome, 760, 200, 1000, 600, Color32{56, 53, 255, 255}), 1000);
+    // The module menu: the saving lesson (first) shows its green "Finalizado" mark; the budget
+    // lesson (second), never played, does not.
+    EXPECT_GT(Count(*menu, 70, 250, 340, 320, green), 1500);
+    EXPECT_LT(Count(*menu, 320, 250, 580, 320, green), 50);
+
+    std::error_code ec;
+    if (!keep) fs::remove_all(dir, ec);
+}
