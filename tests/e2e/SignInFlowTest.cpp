@@ -161,3 +161,57 @@ TEST(SignInFlow, OfflineTheIdentityNumberAndPasswordOpenTheWelcomeAndTheModuleMe
     std::error_code ec;
     if (!keep) fs::remove_all(dir, ec);
 }
+
+TEST(SignInFlow, AnUnknownNumberOrAPhoneOfflineKeepsThePasswordStepHiddenAndBackLeadsToTheStart) {
+    fs::path dir;
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovra-signin-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir = pattern;
+    }
+    e2e::MarkStartTourSeen(dir / "data");
+    WriteLearner(dir / "data");
+    std::ofstream(dir / "script.txt")
+        << "wait 0.5\n"
+        << "click Canvas/YaTengoCuenta\n"
+        << "until-active Canvas/Identidad 10\n"
+        << "wait 0.5\n"
+        // A number with no file on this tablet, and no connection to ask.
+        << "click Canvas/Identidad\n"
+        << "wait 0.4\n"
+        << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "9", "9", "9", "9", "9", "Enter"})
+        << "until-active Canvas/AvisoIdentidad 5\n"
+        << "expect-text Canvas/AvisoIdentidad \"No encontramos ese número.\"\n"
+        // The phone way in: without a connection it cannot be checked either.
+        << "click Canvas/UsarTelefono\n"
+        << "until-active Canvas/Telefono 2\n"
+        << "wait 0.5\n"
+        << "expect-text Canvas/TelefonoLabel \"Tu número de teléfono\"\n"
+        << "click Canvas/Telefono\n"
+        << "wait 0.4\n"
+        << Keys("Numbers", {"9", "8", "7", "6", "5", "4", "3", "2", "Enter"})
+        << "until-active Canvas/AvisoIdentidad 5\n"
+        << "expect-text Canvas/Telefono/Text \"98765432\"\n"
+        // Back to the identity number: the learner's own signs in and the password step appears.
+        << "click Canvas/UsarIdentidad\n"
+        << "until-active Canvas/Identidad 2\n"
+        << "wait 0.5\n"
+        << "click Canvas/Identidad\n"
+        << "wait 0.4\n"
+        << Keys("Numbers", {"Backspace", "Backspace", "Backspace", "Backspace", "Backspace", "1", "2", "3",
+                            "4", "5", "Enter"})
+        << "until-active Canvas/Clave/ClaveCampo 5\n"
+        // Back to the start screen, whose choices work again.
+        << "click Canvas/Volver\n"
+        << "until-active Canvas/Registrarme 10\n"
+        << "wait 0.5\n"
+        << "click Canvas/YaTengoCuenta\n"
+        << "until-active Canvas/Identidad 10\n"
+        << "quit\n";
+    auto run = e2e::RunTovra(
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
+        dir / "output.txt", 120);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
