@@ -18,6 +18,12 @@ constexpr int kTolerance = 10;
 const Color32 kSky{0xcf, 0xe8, 0xe1, 255};
 const Color32 kPanel{0xff, 0xf8, 0xec, 255};
 
+e2e::TovraRun PlayTree(const e2e::RunFolder& folder, const std::string& script) {
+    return e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                          "MG ArbolDeDecisiones", "--script", folder.Script(script)},
+                         folder.path() / "output.txt");
+}
+
 } // namespace
 
 TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreenAndRepeatStartsOver) {
@@ -41,9 +47,7 @@ TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreenAndRepeatStart
            << "wait 3.0\n"
            << "shot " << folder.Shot("5_again.png") << "\n"
            << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
-                              "MG ArbolDeDecisiones", "--script", folder.Script(script.str())},
-                             folder.path() / "output.txt");
+    auto run = PlayTree(folder, script.str());
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
 
@@ -81,9 +85,7 @@ TEST(DecisionTreeGame, AnEndingTextTellsTheUserToGoBackAndTheTreeStartsOver) {
            << "wait 25\n"
            << "shot " << folder.Shot("7_root_again.png") << "\n"
            << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
-                              "MG ArbolDeDecisiones", "--script", folder.Script(script.str())},
-                             folder.path() / "output.txt");
+    auto run = PlayTree(folder, script.str());
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     const Color32 kTextPanel{0xf5, 0xf3, 0xe8, 255}; // the cream box over the sky
