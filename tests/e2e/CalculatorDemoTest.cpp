@@ -40,6 +40,7 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
     const std::string shot = folder.Shot("calculators.png");
     std::ostringstream script;
     script << "wait 0.2\n"
+           << "shot " << folder.Shot("start.png") << "\n"
            << Type("Precio", "1200") << Expect("Precio/Valor", Lempiras("1,200.00")) << Type("Tiempo", "12")
            << "click Canvas/Pantalla/Meses\n"
            << "click Canvas/Pantalla/Calcular\n"
@@ -66,6 +67,19 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
                              folder.path() / "output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
 
+    // Nothing answers before the learner asks: neither the good nor the bad answer shows at the start.
+    auto start = folder.Load("start.png");
+    const Color32 praise{0x8f, 0xd6, 0x94, 255}, warning{0xf2, 0x84, 0x82, 255};
+    auto count = [](const engine::Texture& t, Color32 colour) {
+        int n = 0;
+        for (int x = 700; x < 1240; ++x)
+            for (int y = 648; y < 672; ++y)
+                n += Near(t.GetPixel(x, y), colour, 30);
+        return n;
+    };
+    EXPECT_EQ(count(start, praise), 0);
+    EXPECT_EQ(count(start, warning), 0);
+
     auto picture = folder.Load("calculators.png");
     const Color32 background{0x1d, 0x27, 0x33, 255}, white{255, 255, 255, 255};
     // The panel and the keyboard went away with the last enter: the middle of the screen and the
@@ -74,12 +88,8 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
     EXPECT_TRUE(Near(picture.GetPixel(640, 700), background, kTolerance));
     EXPECT_TRUE(Near(picture.GetPixel(1225, 356), white, kTolerance));
     // The bad answer is shown in its own colour; the good one stays hidden.
-    const Color32 warning{0xf2, 0x84, 0x82, 255};
-    int warned = 0;
-    for (int x = 700; x < 1240; ++x)
-        for (int y = 648; y < 672; ++y)
-            warned += Near(picture.GetPixel(x, y), warning, 30);
-    EXPECT_GT(warned, 20);
+    EXPECT_GT(count(picture, warning), 20);
+    EXPECT_EQ(count(picture, praise), 0);
     // The daily rate is drawn at the right of its row, where the row was empty before.
     int lit = 0;
     for (int x = 480; x < 600; ++x)
