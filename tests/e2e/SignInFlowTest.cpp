@@ -2,6 +2,7 @@
 // screen, the identity number and the password on the app's own keyboard, the welcome with the
 // learner's photo, avatar and name, then the module menu with the played lesson marked; its exit
 // quits the app. A wrong password keeps the learner on the sign-in with a notice.
+#include "RunFolder.h"
 #include "TovraProcess.h"
 #include "userdata/UserData.h"
 
@@ -26,17 +27,12 @@ namespace {
 
 const std::string kIdCode = "0801199512345";
 
-bool Near(Color32 a, Color32 b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
 // Pixels of one colour inside a box of the picture.
 int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Color32 c) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            n += Near(t.GetPixel(x, y), c);
+            n += e2e::Near(t.GetPixel(x, y), c, 12);
     return n;
 }
 
@@ -81,137 +77,118 @@ void WriteLearner(const fs::path& dataDir) {
 } // namespace
 
 TEST(SignInFlow, OfflineTheIdentityNumberAndPasswordOpenTheWelcomeAndTheModuleMenu) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-signin-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    // TOVRA_SIGNIN_SHOTS keeps the pictures in a folder of one's choice, to look at them.
-    const char* keep = std::getenv("TOVRA_SIGNIN_SHOTS");
-    fs::path shots = keep ? fs::path(keep) : dir;
-    fs::create_directories(shots);
-    auto shot = [&](const char* name) { return (shots / name).string(); };
+    e2e::RunFolder run("signin");
+    const fs::path& dir = run.path();
+    auto shot = [&](const char* name) { return run.Shot(name); };
     e2e::MarkStartTourSeen(dir / "data");
     WriteLearner(dir / "data");
 
-    std::ofstream(dir / "script.txt")
-        << "wait 0.5\n"
-        << "click Canvas/YaTengoCuenta\n"
-        << "until-active Canvas/Identidad 10\n"
-        << "wait 0.5\n"
-        << "click Canvas/Identidad\n"
-        << "wait 0.4\n"
-        << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "1", "2", "3", "4", "5"})
-        << "expect-text Canvas/Identidad/Text \"0801-1995-12345\"\n"
-        << Keys("Numbers", {"Enter"})
-        // The number alone opens nothing: the password step appears.
-        << "until-active Canvas/Clave/ClaveCampo 5\n"
-        << "wait 0.3\n"
-        << "click Canvas/Clave/ClaveCampo\n"
-        << "wait 0.4\n"
-        << Keys("Letters", {"m", "a", "i", "z", "2", "Enter"}) << "until-active Canvas/AvisoClave 5\n"
-        << "wait 0.5\n"
-        << "expect-text Canvas/AvisoClave \"La contraseña no es correcta.\"\n"
-        << "expect-text Canvas/Clave/ClaveCampo/Text \"*****\"\n"
-        << "shot " << shot("wrong.png")
-        << "\n"
-        // The field keeps what was typed: the missing digit and enter.
-        << "click Canvas/Clave/ClaveCampo\n"
-        << "wait 0.4\n"
-        << Keys("Letters", {"5", "Enter"}) << "until-active Canvas/Empezar 10\n"
-        << "wait 0.8\n"
-        << "expect-text Canvas/Nombre \"Marta\"\n"
-        << "shot " << shot("welcome.png") << "\n"
-        << "click Canvas/Empezar\n"
-        << "until-active Canvas/Lecciones 10\n"
-        << "wait 0.8\n"
-        << "shot " << shot("menu.png") << "\n"
-        << "click Canvas/HUD/BarraTitulo/Salir\n"
-        << "until-active Canvas/PanelSalir/Caja 3\n"
-        << "wait 0.5\n"
-        << "shot " << shot("exit.png") << "\n"
-        << "click Canvas/PanelSalir/Caja/Si\n"
-        << "wait 2\n"
-        // Reached only when the app did not quit.
-        << "expect-text Canvas/LeccionesTitulo \"the app should have quit\"\n";
-    auto run = e2e::RunTovra(
-        {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
-        dir / "output.txt", 120);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Exit"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("maiz2"), std::string::npos) << "no password reaches the log";
+    std::ostringstream steps;
+    steps << "wait 0.5\n"
+          << "click Canvas/YaTengoCuenta\n"
+          << "until-active Canvas/Identidad 10\n"
+          << "wait 0.5\n"
+          << "click Canvas/Identidad\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "1", "2", "3", "4", "5"})
+          << "expect-text Canvas/Identidad/Text \"0801-1995-12345\"\n"
+          << Keys("Numbers", {"Enter"})
+          // The number alone opens nothing: the password step appears.
+          << "until-active Canvas/Clave/ClaveCampo 5\n"
+          << "wait 0.3\n"
+          << "click Canvas/Clave/ClaveCampo\n"
+          << "wait 0.4\n"
+          << Keys("Letters", {"m", "a", "i", "z", "2", "Enter"}) << "until-active Canvas/AvisoClave 5\n"
+          << "wait 0.5\n"
+          << "expect-text Canvas/AvisoClave \"La contraseña no es correcta.\"\n"
+          << "expect-text Canvas/Clave/ClaveCampo/Text \"*****\"\n"
+          << "shot " << shot("wrong.png")
+          << "\n"
+          // The field keeps what was typed: the missing digit and enter.
+          << "click Canvas/Clave/ClaveCampo\n"
+          << "wait 0.4\n"
+          << Keys("Letters", {"5", "Enter"}) << "until-active Canvas/Empezar 10\n"
+          << "wait 0.8\n"
+          << "expect-text Canvas/Nombre \"Marta\"\n"
+          << "shot " << shot("welcome.png") << "\n"
+          << "click Canvas/Empezar\n"
+          << "until-active Canvas/Lecciones 10\n"
+          << "wait 0.8\n"
+          << "shot " << shot("menu.png") << "\n"
+          << "click Canvas/HUD/BarraTitulo/Salir\n"
+          << "until-active Canvas/PanelSalir/Caja 3\n"
+          << "wait 0.5\n"
+          << "shot " << shot("exit.png") << "\n"
+          << "click Canvas/PanelSalir/Caja/Si\n"
+          << "wait 2\n"
+          // Reached only when the app did not quit.
+          << "expect-text Canvas/LeccionesTitulo \"the app should have quit\"\n";
+    const std::string script = run.Script(steps.str());
+    auto result = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", script},
+                                dir / "output.txt", 120);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Exit"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("maiz2"), std::string::npos) << "no password reaches the log";
 
-    auto wrong = engine::ImageCodec::LoadFile(shot("wrong.png"));
-    auto welcome = engine::ImageCodec::LoadFile(shot("welcome.png"));
-    auto menu = engine::ImageCodec::LoadFile(shot("menu.png"));
-    ASSERT_TRUE(wrong && welcome && menu);
+    const engine::Texture wrong = run.Load("wrong.png"), welcome = run.Load("welcome.png"),
+                          menu = run.Load("menu.png");
     const Color32 noticeRed{0xc0, 0x39, 0x2b, 255}, orange{240, 140, 20, 255}, green{0x27, 0xae, 0x60, 255};
     // The notice under the password, in red, above the keyboard.
-    EXPECT_GT(Count(*wrong, 320, 350, 960, 390, noticeRed), 100);
+    EXPECT_GT(Count(wrong, 320, 350, 960, 390, noticeRed), 100);
     // The welcome: the photo fills its frame on the left; the avatar wears its red hat and blue bow.
-    EXPECT_GT(Count(*welcome, 300, 260, 520, 520, orange), 40000);
-    EXPECT_GT(Count(*welcome, 760, 200, 1000, 600, Color32{255, 0, 0, 255}), 1000);
-    EXPECT_GT(Count(*welcome, 760, 200, 1000, 600, Color32{56, 53, 255, 255}), 1000);
+    EXPECT_GT(Count(welcome, 300, 260, 520, 520, orange), 40000);
+    EXPECT_GT(Count(welcome, 760, 200, 1000, 600, Color32{255, 0, 0, 255}), 1000);
+    EXPECT_GT(Count(welcome, 760, 200, 1000, 600, Color32{56, 53, 255, 255}), 1000);
     // The module menu: the saving lesson (first) shows its green "Finalizado" mark; the budget
     // lesson (second), never played, does not.
-    EXPECT_GT(Count(*menu, 70, 250, 340, 320, green), 1500);
-    EXPECT_LT(Count(*menu, 320, 250, 580, 320, green), 50);
-
-    std::error_code ec;
-    if (!keep) fs::remove_all(dir, ec);
+    EXPECT_GT(Count(menu, 70, 250, 340, 320, green), 1500);
+    EXPECT_LT(Count(menu, 320, 250, 580, 320, green), 50);
 }
 
 TEST(SignInFlow, AnUnknownNumberOrAPhoneOfflineKeepsThePasswordStepHiddenAndBackLeadsToTheStart) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-signin-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
+    e2e::RunFolder run("signin-refused");
+    const fs::path& dir = run.path();
     e2e::MarkStartTourSeen(dir / "data");
     WriteLearner(dir / "data");
-    std::ofstream(dir / "script.txt")
-        << "wait 0.5\n"
-        << "click Canvas/YaTengoCuenta\n"
-        << "until-active Canvas/Identidad 10\n"
-        << "wait 0.5\n"
-        // A number with no file on this tablet, and no connection to ask.
-        << "click Canvas/Identidad\n"
-        << "wait 0.4\n"
-        << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "9", "9", "9", "9", "9", "Enter"})
-        << "until-active Canvas/AvisoIdentidad 5\n"
-        << "expect-text Canvas/AvisoIdentidad \"No encontramos ese número.\"\n"
-        // The phone way in: without a connection it cannot be checked either.
-        << "click Canvas/UsarTelefono\n"
-        << "until-active Canvas/Telefono 2\n"
-        << "wait 0.5\n"
-        << "expect-text Canvas/TelefonoLabel \"Tu número de teléfono\"\n"
-        << "click Canvas/Telefono\n"
-        << "wait 0.4\n"
-        << Keys("Numbers", {"9", "8", "7", "6", "5", "4", "3", "2", "Enter"})
-        << "until-active Canvas/AvisoIdentidad 5\n"
-        << "expect-text Canvas/Telefono/Text \"98765432\"\n"
-        // Back to the identity number: the learner's own signs in and the password step appears.
-        << "click Canvas/UsarIdentidad\n"
-        << "until-active Canvas/Identidad 2\n"
-        << "wait 0.5\n"
-        << "click Canvas/Identidad\n"
-        << "wait 0.4\n"
-        << Keys("Numbers", {"Backspace", "Backspace", "Backspace", "Backspace", "Backspace", "1", "2", "3",
-                            "4", "5", "Enter"})
-        << "until-active Canvas/Clave/ClaveCampo 5\n"
-        // Back to the start screen, whose choices work again.
-        << "click Canvas/Volver\n"
-        << "until-active Canvas/Registrarme 10\n"
-        << "wait 0.5\n"
-        << "click Canvas/YaTengoCuenta\n"
-        << "until-active Canvas/Identidad 10\n"
-        << "quit\n";
-    auto run = e2e::RunTovra(
-        {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
-        dir / "output.txt", 120);
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    std::ostringstream steps;
+    steps << "wait 0.5\n"
+          << "click Canvas/YaTengoCuenta\n"
+          << "until-active Canvas/Identidad 10\n"
+          << "wait 0.5\n"
+          // A number with no file on this tablet, and no connection to ask.
+          << "click Canvas/Identidad\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "5", "9", "9", "9", "9", "9", "Enter"})
+          << "until-active Canvas/AvisoIdentidad 5\n"
+          << "expect-text Canvas/AvisoIdentidad \"No encontramos ese número.\"\n"
+          // The phone way in: without a connection it cannot be checked either.
+          << "click Canvas/UsarTelefono\n"
+          << "until-active Canvas/Telefono 2\n"
+          << "wait 0.5\n"
+          << "expect-text Canvas/TelefonoLabel \"Tu número de teléfono\"\n"
+          << "click Canvas/Telefono\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"9", "8", "7", "6", "5", "4", "3", "2", "Enter"})
+          << "until-active Canvas/AvisoIdentidad 5\n"
+          << "expect-text Canvas/Telefono/Text \"98765432\"\n"
+          // Back to the identity number: the learner's own signs in and the password step appears.
+          << "click Canvas/UsarIdentidad\n"
+          << "until-active Canvas/Identidad 2\n"
+          << "wait 0.5\n"
+          << "click Canvas/Identidad\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"Backspace", "Backspace", "Backspace", "Backspace", "Backspace", "1", "2", "3",
+                              "4", "5", "Enter"})
+          << "until-active Canvas/Clave/ClaveCampo 5\n"
+          // Back to the start screen, whose choices work again.
+          << "click Canvas/Volver\n"
+          << "until-active Canvas/Registrarme 10\n"
+          << "wait 0.5\n"
+          << "click Canvas/YaTengoCuenta\n"
+          << "until-active Canvas/Identidad 10\n"
+          << "quit\n";
+    const std::string script = run.Script(steps.str());
+    auto result = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", script},
+                                dir / "output.txt", 120);
+    EXPECT_EQ(result.status, 0) << result.output;
 }
