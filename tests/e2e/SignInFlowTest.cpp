@@ -4,6 +4,7 @@
 // quits the app. A wrong password keeps the learner on the sign-in with a notice.
 #include "RunFolder.h"
 #include "TovraProcess.h"
+#include "support/LoopbackBackend.h"
 #include "userdata/UserData.h"
 
 #include "engine/core/Base64.h"
@@ -191,4 +192,52 @@ TEST(SignInFlow, AnUnknownNumberOrAPhoneOfflineKeepsThePasswordStepHiddenAndBack
     auto result = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", script},
                                 dir / "output.txt", 120);
     EXPECT_EQ(result.status, 0) << result.output;
+}
+
+// A tablet that has never seen the learner asks tovra-backend, keeps the learner's file, and lets the
+// learner in with the password registered on another tablet.
+TEST(SignInFlow, OnlineAFreshTabletSignsInThroughTheBackendAndKeepsTheLearnersFile) {
+    e2e::RunFolder run("signin-online");
+    const fs::path& dir = run.path();
+    testsupport::RealBackend server((dir / "backend.db").string());
+    ASSERT_GT(server.port, 0);
+    UserData u("0801199077777");
+    u.first_name = "Rosa";
+    u.last_name = "Mejía";
+    u.gender = "f";
+    u.privacy = "1";
+    u.birthdate = "1990-3-5 00:00:00";
+    u.phone_number = "98761234";
+    u.password = "luna7";
+    auto answer = server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(u))}});
+    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
+    e2e::MarkStartTourSeen(dir / "data");
+
+    std::ostringstream steps;
+    steps << "wait 3\n" // the start-up check finds the backend
+          << "click Canvas/YaTengoCuenta\n"
+          << "until-active Canvas/Identidad 10\n"
+          << "wait 0.5\n"
+          << "click Canvas/Identidad\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "0", "7", "7", "7", "7", "7", "Enter"})
+          << "until-active Canvas/Clave/ClaveCampo 10\n"
+          << "wait 0.3\n"
+          << "click Canvas/Clave/ClaveCampo\n"
+          << "wait 0.4\n"
+          << Keys("Letters", {"l", "u", "n", "a", "7", "Enter"}) << "until-active Canvas/Empezar 10\n"
+          << "wait 0.5\n"
+          << "expect-text Canvas/Nombre \"Rosa\"\n"
+          << "quit\n";
+    const std::string script = run.Script(steps.str());
+    auto result = e2e::RunTovra(
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", script}, dir / "output.txt", 120,
+        {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+         "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy",
+         "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("luna7"), std::string::npos) << "no password reaches the log";
+    auto file = engine::Files::Read((dir / "data" / "userDataCache_0801199077777.db").string());
+    ASSERT_TRUE(file) << "the learner's file is kept on the tablet";
+    EXPECT_NE(file->find("Rosa"), std::string::npos);
 }
