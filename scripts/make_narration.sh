@@ -41,6 +41,13 @@ clips=(
   "plaza_bonus|Compraste todo lo necesario. Ahora puedes darte un gusto."
   "plaza_bonus_nada|Compraste todo lo necesario, pero no te alcanza para un gusto."
   "plaza_perdiste|Ya no te alcanza para lo que tu familia necesita."
+  # Sign-in, the welcome and the module menu.
+  "entrar_identidad|Toca el cuadro y escribe tu número de identidad. Luego toca Entrar."
+  "entrar_clave|Ahora toca el cuadro de abajo y escribe tu contraseña."
+  "entrar_no_encontrado|No encontramos ese número de identidad. Revísalo y vuelve a intentar."
+  "entrar_clave_mal|La contraseña no es correcta. Vuelve a intentar."
+  "menu_bienvenida|¡Qué bueno verte! Toca Empezar para ver las lecciones."
+  "menu_elige|Elige una lección o un juego."
   # Registration: one clip a step.
   "registro_identidad|Vamos a registrarte. Toca el cuadro y escribe tu número de identidad. Son trece números."
   "registro_nombres|Ahora escribe tus nombres."

@@ -1,11 +1,11 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/CurlMultiLoop.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <strings.h>
 
@@ -228,26 +228,14 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string method, const std::st
 
 void HttpClient::Pump() {
     if (!multi || running.empty()) return;
-    CURLM* m = static_cast<CURLM*>(multi);
-    int stillRunning = 0;
-    curl_multi_perform(m, &stillRunning);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m, &queued)) {
-        if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
-    }
+    net_detail::PerformOnce(multi, [this](void* easy, int result) { Complete(easy, result); });
 }
 
 bool HttpClient::WaitAll(double timeoutSeconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
-    for (;;) {
+    return net_detail::WaitUntilIdle(multi, timeoutSeconds, [this] {
         Pump();
-        if (running.empty()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0,
-                        static_cast<int>(std::min<long>(left.count(), 100)), nullptr);
-    }
+        return running.empty();
+    });
 }
 
 void HttpClient::Complete(void* easy, int result) {

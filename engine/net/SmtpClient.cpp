@@ -3,6 +3,7 @@
 #include "engine/core/Base64.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/net/CurlMultiLoop.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -383,26 +383,14 @@ std::shared_ptr<SmtpSend> SmtpClient::Send(const SmtpAccount& account, MailMessa
 
 void SmtpClient::Pump() {
     if (!multi || running.empty()) return;
-    CURLM* m = static_cast<CURLM*>(multi);
-    int stillRunning = 0;
-    curl_multi_perform(m, &stillRunning);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m, &queued)) {
-        if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
-    }
+    net_detail::PerformOnce(multi, [this](void* easy, int result) { Complete(easy, result); });
 }
 
 bool SmtpClient::WaitAll(double timeoutSeconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
-    for (;;) {
+    return net_detail::WaitUntilIdle(multi, timeoutSeconds, [this] {
         Pump();
-        if (running.empty()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0,
-                        static_cast<int>(std::min<long>(left.count(), 100)), nullptr);
-    }
+        return running.empty();
+    });
 }
 
 void SmtpClient::Complete(void* easy, int code) {

@@ -199,7 +199,10 @@ void PasswordLoginInputValidator::ValidateInput(const std::string& text) {
         Error();
         return;
     }
-    if (text == UserDataManager::GetStringForkey(key, "")) {
+    // Nobody signed in (or a user without a password) holds an empty password, which an empty
+    // field would match: that is never a sign-in.
+    const std::string stored = UserDataManager::GetStringForkey(key, "");
+    if (!stored.empty() && text == stored) {
         OK();
         engine::SceneManager::LoadScene(kMainMenu);
     } else {

@@ -1,18 +1,17 @@
 // The start screen's diagnostics panel as staff use it: opened from its corner, it lists which user
 // files the backend holds and which still wait, shows the connection, and starts a pass by hand.
+#include "RunFolder.h"
 #include "TovraProcess.h"
 #include "support/LoopbackBackend.h"
 #include "userdata/UserData.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using engine::Color32;
@@ -46,29 +45,12 @@ void WriteUser(const fs::path& dir, const std::string& code, bool accepted) {
                                            engine::Json::ToJson(UserDataContainer(u))));
 }
 
-struct PanelRun {
-    fs::path dir;
-    PanelRun() {
-        std::string pattern = (fs::temp_directory_path() / "tovra-diagnostics-XXXXXX").string();
-        EXPECT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-        e2e::MarkStartTourSeen(dir / "data");
-    }
-    ~PanelRun() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Shot(const char* name) const { return (dir / name).string(); }
-    engine::Texture Load(const char* name) const {
-        auto t = engine::ImageCodec::LoadFile(Shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    }
+struct PanelRun : e2e::RunFolder {
+    PanelRun() : e2e::RunFolder("diagnostics") { e2e::MarkStartTourSeen(path() / "data"); }
     int Run(const std::string& script, const std::vector<std::string>& env) const {
-        std::ofstream(dir / "script.txt") << script;
         auto run = e2e::RunTovra(
-            {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
-            dir / "output.txt", 120, env);
+            {"--headless", "--data-dir", (path() / "data").string(), "--script", Script(script)},
+            path() / "output.txt", 120, env);
         EXPECT_EQ(run.status, 0) << run.output;
         return run.status;
     }
@@ -83,9 +65,9 @@ constexpr int kMessageTop = 510, kMessageBottom = 612;
 
 TEST(DiagnosticsPanel, OnlineItListsTheFilesByStateAndAPassByHandWritesItsLines) {
     PanelRun r;
-    testsupport::RealBackend server((r.dir / "backend.db").string());
+    testsupport::RealBackend server((r.path() / "backend.db").string());
     ASSERT_GT(server.port, 0);
-    WriteUser(r.dir / "data", "0801199011111", false);
+    WriteUser(r.path() / "data", "0801199011111", false);
 
     // The start-up pass runs first; the panel opened after it finds the user accepted.
     r.Run("wait 3\n"
@@ -126,8 +108,8 @@ TEST(DiagnosticsPanel, OnlineItListsTheFilesByStateAndAPassByHandWritesItsLines)
 
 TEST(DiagnosticsPanel, OfflineItListsThePendingFileAndTheSyncButtonIsLocked) {
     PanelRun r;
-    WriteUser(r.dir / "data", "0801199022222", false);
-    WriteUser(r.dir / "data", "0801199033333", true);
+    WriteUser(r.path() / "data", "0801199022222", false);
+    WriteUser(r.path() / "data", "0801199033333", true);
     // A closed port: nothing answers, so the app stays offline.
     r.Run("click Canvas/SyncCorner\n"
           "wait 2\n"
@@ -149,7 +131,7 @@ TEST(DiagnosticsPanel, OfflineItListsThePendingFileAndTheSyncButtonIsLocked) {
     // The locked button does nothing: no line is written.
     auto pressed = r.Load("offline_pressed.png");
     EXPECT_EQ(Ink(pressed, kPendingLeft, kMessageTop, kSynchedRight, kMessageBottom), 0);
-    auto file = engine::Files::Read((r.dir / "data" / "userDataCache_0801199022222.db").string());
+    auto file = engine::Files::Read((r.path() / "data" / "userDataCache_0801199022222.db").string());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->find("\"modified_at\":\"2"), std::string::npos) << "still pending";
 }

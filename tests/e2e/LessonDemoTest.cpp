@@ -1,25 +1,20 @@
 // The demo lesson played by the tovra program itself: continue stays locked until the narration is
 // done, then fades to the next screen; repeat, help and exit leave their marks in the learner's file.
+#include "RunFolder.h"
 #include "TovraProcess.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonValue.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
-namespace fs = std::filesystem;
+using e2e::Near;
 using engine::Color32;
 
 namespace {
 
-bool Near(Color32 a, Color32 b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+constexpr int kTolerance = 8;
 
 // The hand's skin, finger up or pressed (the badge's rim comes near it: look below the badge).
 int SkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
@@ -53,77 +48,63 @@ const engine::JsonValue* Topic(const engine::JsonValue& user, int lesson, int to
 } // namespace
 
 TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesTheTopics) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-lessondemo-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    // TOVRA_LESSON_DEMO_SHOTS keeps the pictures in a folder of one's choice, to look at them.
-    const char* keep = std::getenv("TOVRA_LESSON_DEMO_SHOTS");
-    fs::path shots = keep ? fs::path(keep) : dir;
-    fs::create_directories(shots);
-    auto shot = [&](const char* name) { return (shots / name).string(); };
-    std::ofstream(dir / "script.txt") << "wait 0.3\n"
-                                      << "shot " << shot("1_locked.png") << "\n"
-                                      << "click Canvas/HUD/Continuar\n"
-                                      << "wait 0.5\n"
-                                      << "expect-text Canvas/Pantalla1/Encabezado \"¿Qué es ahorrar?\"\n"
-                                      << "wait 1.6\n"
-                                      << "shot " << shot("2_usable.png") << "\n"
-                                      << "click Canvas/HUD/Continuar\n"
-                                      << "wait 0.1\n"
-                                      << "shot " << shot("3_fading.png") << "\n"
-                                      << "until-active Canvas/Pantalla2 2\n"
-                                      << "expect-log Aqui termino Reporte\n"
-                                      << "expect-text Canvas/Pantalla2/Encabezado \"Tu meta de ahorro\"\n"
-                                      << "wait 0.5\n"
-                                      << "click Canvas/HUD/BarraTitulo/Repetir\n"
-                                      << "wait 3\n"
-                                      << "shot " << shot("4_second.png") << "\n"
-                                      << "click Canvas/HUD/BarraTitulo/Ayuda\n"
-                                      << "wait 1.5\n"
-                                      << "shot " << shot("5_help.png") << "\n"
-                                      << "wait 0.1\n"
-                                      << "click Canvas/Pantalla2/Encabezado\n"
-                                      << "wait 0.3\n"
-                                      << "shot " << shot("6_closed.png") << "\n"
-                                      << "click Canvas/HUD/BarraTitulo/Salir\n"
-                                      << "expect-log Exit\n"
-                                      << "until-active Loader 2\n"
-                                      << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Lesson Demo",
-                              "--script", (dir / "script.txt").string()},
-                             dir / "output.txt");
+    e2e::RunFolder folder("lessondemo");
+    std::ostringstream script;
+    script << "wait 0.3\n"
+           << "shot " << folder.Shot("1_locked.png") << "\n"
+           << "click Canvas/HUD/Continuar\n"
+           << "wait 0.5\n"
+           << "expect-text Canvas/Pantalla1/Encabezado \"¿Qué es ahorrar?\"\n"
+           << "wait 1.6\n"
+           << "shot " << folder.Shot("2_usable.png") << "\n"
+           << "click Canvas/HUD/Continuar\n"
+           << "wait 0.1\n"
+           << "shot " << folder.Shot("3_fading.png") << "\n"
+           << "until-active Canvas/Pantalla2 2\n"
+           << "expect-log Aqui termino Reporte\n"
+           << "expect-text Canvas/Pantalla2/Encabezado \"Tu meta de ahorro\"\n"
+           << "wait 0.5\n"
+           << "click Canvas/HUD/BarraTitulo/Repetir\n"
+           << "wait 3\n"
+           << "shot " << folder.Shot("4_second.png") << "\n"
+           << "click Canvas/HUD/BarraTitulo/Ayuda\n"
+           << "wait 1.5\n"
+           << "shot " << folder.Shot("5_help.png") << "\n"
+           << "wait 0.1\n"
+           << "click Canvas/Pantalla2/Encabezado\n"
+           << "wait 0.3\n"
+           << "shot " << folder.Shot("6_closed.png") << "\n"
+           << "click Canvas/HUD/BarraTitulo/Salir\n"
+           << "expect-log Exit\n"
+           << "until-active Loader 2\n"
+           << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                              "Lesson Demo", "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
-    auto load = [&](const char* name) {
-        auto t = engine::ImageCodec::LoadFile(shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    };
 
     // Locked while the narration plays, usable once it is done; the page fades out on the press.
-    EXPECT_TRUE(Near(load("1_locked.png").GetPixel(kContinueX, kContinueY), kLocked));
-    EXPECT_TRUE(Near(load("2_usable.png").GetPixel(kContinueX, kContinueY), kUsable));
-    Color32 faded = load("3_fading.png").GetPixel(640, 650);
+    EXPECT_TRUE(Near(folder.Load("1_locked.png").GetPixel(kContinueX, kContinueY), kLocked, kTolerance));
+    EXPECT_TRUE(Near(folder.Load("2_usable.png").GetPixel(kContinueX, kContinueY), kUsable, kTolerance));
+    Color32 faded = folder.Load("3_fading.png").GetPixel(640, 650);
     EXPECT_LT(faded.r, kPage.r - 60);
     EXPECT_GT(faded.r, 20);
     // The repeated second screen has had its narration again: continue is usable once more.
-    auto second = load("4_second.png");
-    EXPECT_TRUE(Near(second.GetPixel(640, 650), kPage));
-    EXPECT_TRUE(Near(second.GetPixel(kContinueX, kContinueY), kUsable));
+    auto second = folder.Load("4_second.png");
+    EXPECT_TRUE(Near(second.GetPixel(640, 650), kPage, kTolerance));
+    EXPECT_TRUE(Near(second.GetPixel(kContinueX, kContinueY), kUsable, kTolerance));
     // The narration's end also unlocked help: pressed, it shows the hand and locks itself until a
     // tap closes the help.
-    EXPECT_TRUE(Near(second.GetPixel(kHelpX, kHelpY), kHelpUsable));
-    auto help = load("5_help.png");
+    EXPECT_TRUE(Near(second.GetPixel(kHelpX, kHelpY), kHelpUsable, kTolerance));
+    auto help = folder.Load("5_help.png");
     EXPECT_GT(SkinPixels(help, 560, 355, 720, 520), 500);
-    EXPECT_TRUE(Near(help.GetPixel(kHelpX, kHelpY), kLocked));
-    auto closed = load("6_closed.png");
+    EXPECT_TRUE(Near(help.GetPixel(kHelpX, kHelpY), kLocked, kTolerance));
+    auto closed = folder.Load("6_closed.png");
     EXPECT_EQ(SkinPixels(closed, 560, 355, 720, 520), 0);
-    EXPECT_TRUE(Near(closed.GetPixel(kHelpX, kHelpY), kHelpUsable));
+    EXPECT_TRUE(Near(closed.GetPixel(kHelpX, kHelpY), kHelpUsable, kTolerance));
 
     // Exit saved the learner (nobody signed in: the device's anonymous user) with both topics.
-    auto text = engine::Files::Read((dir / "data" / "userDataCache_.db").string());
+    auto text = engine::Files::Read((folder.path() / "data" / "userDataCache_.db").string());
     ASSERT_TRUE(text) << run.output;
     auto doc = engine::JsonValue::Parse(*text);
     ASSERT_TRUE(doc);
@@ -139,53 +120,42 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesThe
     EXPECT_EQ((*first)["play_time"].AsInt(), 2);
     EXPECT_FALSE((*first)["begin_date"].AsString().empty());
     EXPECT_NE((*first)["begin_date"].AsString(), (*first)["end_date"].AsString());
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // The last screen is also a small module menu: its review button plays the first screen again and
 // brings the menu back instead of the second screen; an exit inside the review returns to it too.
 TEST(LessonDemo, TheReviewButtonPlaysItsSectionAndComesBackToTheMenu) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-lessonmenu-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    std::ofstream(dir / "script.txt") << "wait 2.4\n"
-                                      << "click Canvas/HUD/Continuar\n"
-                                      << "until-active Canvas/Pantalla2 2\n"
-                                      << "wait 3.5\n"
-                                      << "click Canvas/HUD/Continuar\n"
-                                      << "until-active Canvas/Pantalla3 2\n"
-                                      << "wait 0.5\n"
-                                      << "click Canvas/Pantalla3/Repasar\n"
-                                      << "until-active Canvas/Pantalla1 2\n"
-                                      << "wait 2.4\n"
-                                      << "click Canvas/HUD/Continuar\n"
-                                      // Straight back: the second screen would wait for a press.
-                                      << "until-active Canvas/Pantalla3 1\n"
-                                      << "expect-text Canvas/Pantalla3/Encabezado \"¡Muy bien!\"\n"
-                                      << "wait 0.5\n"
-                                      << "click Canvas/Pantalla3/Repasar\n"
-                                      << "until-active Canvas/Pantalla1 2\n"
-                                      << "wait 0.5\n"
-                                      << "click Canvas/HUD/BarraTitulo/Salir\n"
-                                      << "expect-log Exit\n"
-                                      << "until-active Canvas/Pantalla3 2\n"
-                                      << "wait 0.5\n"
-                                      << "shot " << (dir / "menu.png").string() << "\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Lesson Demo",
-                              "--script", (dir / "script.txt").string()},
-                             dir / "output.txt");
+    e2e::RunFolder folder("lessonmenu");
+    std::ostringstream script;
+    script << "wait 2.4\n"
+           << "click Canvas/HUD/Continuar\n"
+           << "until-active Canvas/Pantalla2 2\n"
+           << "wait 3.5\n"
+           << "click Canvas/HUD/Continuar\n"
+           << "until-active Canvas/Pantalla3 2\n"
+           << "wait 0.5\n"
+           << "click Canvas/Pantalla3/Repasar\n"
+           << "until-active Canvas/Pantalla1 2\n"
+           << "wait 2.4\n"
+           << "click Canvas/HUD/Continuar\n"
+           // Straight back: the second screen would wait for a press.
+           << "until-active Canvas/Pantalla3 1\n"
+           << "expect-text Canvas/Pantalla3/Encabezado \"¡Muy bien!\"\n"
+           << "wait 0.5\n"
+           << "click Canvas/Pantalla3/Repasar\n"
+           << "until-active Canvas/Pantalla1 2\n"
+           << "wait 0.5\n"
+           << "click Canvas/HUD/BarraTitulo/Salir\n"
+           << "expect-log Exit\n"
+           << "until-active Canvas/Pantalla3 2\n"
+           << "wait 0.5\n"
+           << "shot " << folder.Shot("menu.png") << "\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                              "Lesson Demo", "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
-    auto menu = engine::ImageCodec::LoadFile((dir / "menu.png").string());
-    ASSERT_TRUE(menu);
+    auto menu = folder.Load("menu.png");
     // Back on the menu, clear of the fade: the page and the review button show.
-    EXPECT_TRUE(Near(menu->GetPixel(640, 400), kPage));
-    EXPECT_TRUE(Near(menu->GetPixel(430, 630), Color32{0x6a, 0x4c, 0x93, 255}));
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    EXPECT_TRUE(Near(menu.GetPixel(640, 400), kPage, kTolerance));
+    EXPECT_TRUE(Near(menu.GetPixel(430, 630), Color32{0x6a, 0x4c, 0x93, 255}, kTolerance));
 }

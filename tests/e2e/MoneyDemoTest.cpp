@@ -1,24 +1,19 @@
 // The money demo scene played by the tovra program itself: an amount the teller machine cannot pay
 // is refused, one it can is paid out bill by bill, a bill goes into the wallet and a coin into the
 // piggy bank, and two quiz answers are scored.
+#include "RunFolder.h"
 #include "TovraProcess.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
-namespace fs = std::filesystem;
+using e2e::Near;
 using engine::Color32;
 
 namespace {
 
-bool Near(Color32 a, Color32 b, int tolerance = 10) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+constexpr int kTolerance = 10;
 
 const Color32 kBackground{0x20, 0x32, 0x3f, 255};
 const Color32 kPanel{0x3b, 0x55, 0x66, 255};
@@ -34,88 +29,70 @@ constexpr int kFirstYes[] = {945, 240};
 } // namespace
 
 TEST(MoneyDemo, TheTellerPaysOnlyWhatItCanBillByBillAndTheQuizKeepsTheScore) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-money-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    // TOVRA_MONEY_DEMO_SHOTS keeps the pictures in a folder of one's choice, to look at them.
-    const char* keep = std::getenv("TOVRA_MONEY_DEMO_SHOTS");
-    fs::path shots = keep ? fs::path(keep) : dir;
-    fs::create_directories(shots);
-    auto shot = [&](const char* name) { return (shots / name).string(); };
-    std::ofstream(dir / "script.txt")
-        << "wait 0.5\n"
-        << "shot " << shot("1_start.png") << "\n"
-        << "# 150 is no multiple of 20: refused, the display is emptied\n"
-        << "click Canvas/Teclado/Tecla1\nclick Canvas/Teclado/Tecla5\nclick Canvas/Teclado/Tecla0\n"
-        << "expect-text Canvas/Pantalla/Monto 150\n"
-        << "click Canvas/Teclado/Aceptar\n"
-        << "until-active Canvas/CajeroNo 2\n"
-        << "wait 0.3\n"
-        << "shot " << shot("2_refused.png") << "\n"
-        << "# 360 is paid: 200, 100 and three 20s, half a second apart\n"
-        << "click Canvas/Teclado/Tecla3\nclick Canvas/Teclado/Tecla6\nclick Canvas/Teclado/Tecla0\n"
-        << "click Canvas/Teclado/Aceptar\n"
-        << "until-active Canvas/CajeroBien 2\n"
-        << "wait 0.3\n"
-        << "shot " << shot("3_first_bill.png") << "\n"
-        << "wait 2.6\n"
-        << "expect-log paid out 5 bills\n"
-        << "expect-text Canvas/Pantalla/Monto 360\n"
-        << "shot " << shot("4_paid.png") << "\n"
-        << "drag Canvas/Ranura/Billete200(Clone) Canvas/Billetera\n"
-        << "until-active Canvas/BilleteraBien 2\n"
-        << "drag Canvas/Moneda50 Canvas/Cochinito\n"
-        << "until-active Canvas/CochinitoBien 2\n"
-        << "# right, then wrong\n"
-        << "click Canvas/Respuestas1/Si\n"
-        << "click Canvas/Respuestas2/Si\n"
-        << "until-active Canvas/RespuestaMal 2\n"
-        << "expect-text Canvas/PuntosValor 10\n"
-        << "expect-text Canvas/CorrectasValor 1\n"
-        << "expect-text Canvas/IncorrectasValor 1\n"
-        << "wait 0.3\n"
-        << "shot " << shot("5_answered.png") << "\n"
-        << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Money Demo",
-                              "--script", (dir / "script.txt").string()},
-                             dir / "output.txt");
+    e2e::RunFolder folder("money");
+    std::ostringstream script;
+    script << "wait 0.5\n"
+           << "shot " << folder.Shot("1_start.png") << "\n"
+           << "# 150 is no multiple of 20: refused, the display is emptied\n"
+           << "click Canvas/Teclado/Tecla1\nclick Canvas/Teclado/Tecla5\nclick Canvas/Teclado/Tecla0\n"
+           << "expect-text Canvas/Pantalla/Monto 150\n"
+           << "click Canvas/Teclado/Aceptar\n"
+           << "until-active Canvas/CajeroNo 2\n"
+           << "wait 0.3\n"
+           << "shot " << folder.Shot("2_refused.png") << "\n"
+           << "# 360 is paid: 200, 100 and three 20s, half a second apart\n"
+           << "click Canvas/Teclado/Tecla3\nclick Canvas/Teclado/Tecla6\nclick Canvas/Teclado/Tecla0\n"
+           << "click Canvas/Teclado/Aceptar\n"
+           << "until-active Canvas/CajeroBien 2\n"
+           << "wait 0.3\n"
+           << "shot " << folder.Shot("3_first_bill.png") << "\n"
+           << "wait 2.6\n"
+           << "expect-log paid out 5 bills\n"
+           << "expect-text Canvas/Pantalla/Monto 360\n"
+           << "shot " << folder.Shot("4_paid.png") << "\n"
+           << "drag Canvas/Ranura/Billete200(Clone) Canvas/Billetera\n"
+           << "until-active Canvas/BilleteraBien 2\n"
+           << "drag Canvas/Moneda50 Canvas/Cochinito\n"
+           << "until-active Canvas/CochinitoBien 2\n"
+           << "# right, then wrong\n"
+           << "click Canvas/Respuestas1/Si\n"
+           << "click Canvas/Respuestas2/Si\n"
+           << "until-active Canvas/RespuestaMal 2\n"
+           << "expect-text Canvas/PuntosValor 10\n"
+           << "expect-text Canvas/CorrectasValor 1\n"
+           << "expect-text Canvas/IncorrectasValor 1\n"
+           << "wait 0.3\n"
+           << "shot " << folder.Shot("5_answered.png") << "\n"
+           << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                              "Money Demo", "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
-    auto load = [&](const char* name) {
-        auto t = engine::ImageCodec::LoadFile(shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    };
     auto at = [](const engine::Texture& t, const int* p) { return t.GetPixel(p[0], p[1]); };
 
-    auto start = load("1_start.png");
+    auto start = folder.Load("1_start.png");
     const Color32 slot = at(start, kBillPaper);
     EXPECT_FALSE(Near(slot, {0x78, 0xbe, 0x78, 255}, 30));
     EXPECT_GT(at(start, kCoin50).r, 200);
-    EXPECT_TRUE(Near(at(start, kFirstYes), kYes));
+    EXPECT_TRUE(Near(at(start, kFirstYes), kYes, kTolerance));
 
     // Refused: the display is empty again and nothing came out.
-    auto refused = load("2_refused.png");
-    EXPECT_TRUE(Near(at(refused, kDigits), kDisplay));
-    EXPECT_TRUE(Near(at(refused, kBillPaper), slot));
+    auto refused = folder.Load("2_refused.png");
+    EXPECT_TRUE(Near(at(refused, kDigits), kDisplay, kTolerance));
+    EXPECT_TRUE(Near(at(refused, kBillPaper), slot, kTolerance));
 
     // The first bill (a 200, blue-green) is out while the rest still come; at the end a green 20
     // lies on top.
-    const Color32 first = at(load("3_first_bill.png"), kBillPaper);
+    const Color32 first = at(folder.Load("3_first_bill.png"), kBillPaper);
     EXPECT_GT(first.b, first.r + 40);
-    const Color32 last = at(load("4_paid.png"), kBillPaper);
+    const Color32 last = at(folder.Load("4_paid.png"), kBillPaper);
     EXPECT_GT(last.g, last.r + 40);
     EXPECT_GT(last.g, last.b + 40);
 
     // The coin is in the piggy bank, the first question's answers are gone.
-    auto answered = load("5_answered.png");
-    EXPECT_TRUE(Near(at(answered, kCoin50), kBackground));
-    EXPECT_TRUE(Near(at(answered, kFirstYes), kPanel));
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    auto answered = folder.Load("5_answered.png");
+    EXPECT_TRUE(Near(at(answered, kCoin50), kBackground, kTolerance));
+    EXPECT_TRUE(Near(at(answered, kFirstYes), kPanel, kTolerance));
 }

@@ -1,15 +1,12 @@
 // The photo demo scene played by the tovra program itself on the synthetic camera, with pictures
 // taken at chosen moments of the countdown.
+#include "RunFolder.h"
 #include "TovraProcess.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
-namespace fs = std::filesystem;
 using engine::Color32;
 
 namespace {
@@ -39,63 +36,49 @@ bool SamePicture(const engine::Texture& a, const engine::Texture& b) {
 } // namespace
 
 TEST(PhotoDemo, LivePictureCountdownFlashAndFrozenPhoto) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-photodemo-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    // TOVRA_PHOTO_DEMO_SHOTS keeps the pictures in a folder of one's choice, to look at them.
-    const char* keep = std::getenv("TOVRA_PHOTO_DEMO_SHOTS");
-    fs::path shots = keep ? fs::path(keep) : dir;
-    fs::create_directories(shots);
-    auto shot = [&](const char* name) { return (shots / name).string(); };
+    e2e::RunFolder folder("photodemo");
     // The narration asks for the photo half a second after the picture runs; the welcome and a
     // second's pause later the numbers come at about 1.55, 2.55 and 3.55 s, the shutter at 4.55 s.
-    std::ofstream(dir / "script.txt") << "wait 1.0\n"
-                                      << "shot " << shot("1_live.png") << "\n"
-                                      << "wait 0.3\n"
-                                      << "shot " << shot("2_live.png") << "\n"
-                                      << "wait 0.7\n"
-                                      << "shot " << shot("3_three.png") << "\n"
-                                      << "expect-text Canvas/Screen/Photo/Counter 3\n"
-                                      << "wait 2.65\n"
-                                      << "shot " << shot("4_flash.png") << "\n"
-                                      << "wait 1.35\n"
-                                      << "shot " << shot("5_photo.png") << "\n"
-                                      << "wait 1.0\n"
-                                      << "shot " << shot("6_photo.png") << "\n"
-                                      << "expect-text Canvas/Screen/Photo/Counter \"\"\n"
-                                      << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Photo Demo",
-                              "--script", (dir / "script.txt").string()},
-                             dir / "output.txt", 60, {"TOVRA_WEBCAM=synthetic"});
+    std::ostringstream script;
+    script << "wait 1.0\n"
+           << "shot " << folder.Shot("1_live.png") << "\n"
+           << "wait 0.3\n"
+           << "shot " << folder.Shot("2_live.png") << "\n"
+           << "wait 0.7\n"
+           << "shot " << folder.Shot("3_three.png") << "\n"
+           << "expect-text Canvas/Screen/Photo/Counter 3\n"
+           << "wait 2.65\n"
+           << "shot " << folder.Shot("4_flash.png") << "\n"
+           << "wait 1.35\n"
+           << "shot " << folder.Shot("5_photo.png") << "\n"
+           << "wait 1.0\n"
+           << "shot " << folder.Shot("6_photo.png") << "\n"
+           << "expect-text Canvas/Screen/Photo/Counter \"\"\n"
+           << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                              "Photo Demo", "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt", 60, {"TOVRA_WEBCAM=synthetic"});
     ASSERT_EQ(run.status, 0) << run.output;
-    auto load = [&](const char* name) {
-        auto t = engine::ImageCodec::LoadFile(shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    };
     auto grey = [](Color32 c) { return c.r == c.g && c.g == c.b; };
 
     // The live picture: the test bars, with the square moving between two pictures.
-    auto live1 = load("1_live.png"), live2 = load("2_live.png");
+    auto live1 = folder.Load("1_live.png"), live2 = folder.Load("2_live.png");
     EXPECT_EQ(live1.GetPixel(kLeft + 10, kTop + 10), (Color32{192, 192, 192, 255}));
     EXPECT_EQ(live1.GetPixel(kRight - 10, kTop + 10), (Color32{0, 0, 192, 255}));
     EXPECT_FALSE(SamePicture(live1, live2));
     EXPECT_EQ(Count(live1, CounterYellow), 0) << "no number before the countdown";
 
     // The first number over the picture.
-    EXPECT_GT(Count(load("3_three.png"), CounterYellow), 1000);
+    EXPECT_GT(Count(folder.Load("3_three.png"), CounterYellow), 1000);
 
     // The flash whitens the picture: the blue bar is no longer pure blue.
-    auto flash = load("4_flash.png");
+    auto flash = folder.Load("4_flash.png");
     Color32 blue = flash.GetPixel(kRight - 10, kTop + 10);
     EXPECT_GT(blue.r, 60);
     EXPECT_GT(blue.g, 60);
 
     // The photo: the counter gone, the flash faded, the picture still (it no longer follows the camera).
-    auto photo1 = load("5_photo.png"), photo2 = load("6_photo.png");
+    auto photo1 = folder.Load("5_photo.png"), photo2 = folder.Load("6_photo.png");
     EXPECT_TRUE(SamePicture(photo1, photo2));
     EXPECT_EQ(Count(photo1, CounterYellow), 0);
     EXPECT_TRUE(grey(photo1.GetPixel(kLeft + 10, kTop + 10)));

@@ -1,6 +1,6 @@
 // A new user registered from the start screen, step by step on the app's own keyboard, the date
 // wheels, the suggestions and the synthetic camera: the user's file on the device holds what was
-// typed, and the app moves on to the welcome.
+// typed, and the welcome greets them.
 #include "TovraProcess.h"
 #include "userdata/UserData.h"
 
@@ -121,8 +121,12 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "wait 0.3\n"
         << shot("11_avatar") << Continue(8, "Final") << "wait 0.5\n"
         << "expect-text Canvas/Final/Nombre \"Ana Maria\"\n"
-        << shot("12_final") << "wait 6\n"
-        << "quit\n";
+        << shot("12_final")
+        // The welcome greets the new user by name.
+        << "until-active Canvas/Empezar 15\n"
+        << "wait 0.5\n"
+        << "expect-text Canvas/Nombre \"Ana Maria\"\n"
+        << shot("13_bienvenida") << "quit\n";
     auto run =
         e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", (dir / "script.txt").string()},
                       dir / "output.txt", 150, {"TOVRA_WEBCAM=synthetic"});
@@ -156,7 +160,7 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
     // Neither typing of the password reaches the log.
     EXPECT_EQ(run.output.find("clave2026"), std::string::npos);
 
-    // On to the welcome, through the loader.
+    // The welcome was reached through the loader.
     EXPECT_NE(ReadAll(data / "storedsettings.json").find("\"SceneToLoad\":\"03 Menu Principal\""),
               std::string::npos);
     fs::remove_all(dir);

@@ -1,11 +1,10 @@
 // The tovra program itself, driven from outside by a script as a demo or a content check would.
+#include "RunFolder.h"
 #include "TovraProcess.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -18,34 +17,21 @@ Outcome Tovra(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 struct ScriptedRun : ::testing::Test {
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovra-e2e-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path Script(const std::string& text) {
-        fs::path p = dir / "script.txt";
-        std::ofstream(p) << text;
-        return p;
-    }
     Outcome Play(const std::string& script, const std::vector<std::string>& extra = {},
                  const std::string& scene = "Inicio") {
-        std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--scene",
-                                      scene,        "--script",   Script(script).string()};
+        std::vector<std::string> args{
+            "--headless", "--data-dir",         (folder.path() / "data").string(), "--scene", scene,
+            "--script",   folder.Script(script)};
         args.insert(args.end(), extra.begin(), extra.end());
-        return Tovra(args, dir);
+        return Tovra(args, folder.path());
     }
-    fs::path dir;
+    e2e::RunFolder folder{"e2e"};
 };
 
 } // namespace
 
 TEST_F(ScriptedRun, APassingScriptExitsCleanlyAndLeavesItsPictures) {
-    fs::path shot = dir / "during.png", last = dir / "out.png";
+    fs::path shot = folder.Shot("during.png"), last = folder.Shot("out.png");
     Outcome r = Play("# the start scene comes up\n"
                      "wait 0.5\n"
                      "expect-log \"Campaign ID 0 set from settings.\"\n"
@@ -53,11 +39,10 @@ TEST_F(ScriptedRun, APassingScriptExitsCleanlyAndLeavesItsPictures) {
                          shot.string() + "\n",
                      {"--screenshot", last.string()});
     EXPECT_EQ(r.status, 0) << r.output;
-    for (auto& p : {shot, last}) {
-        auto pic = engine::ImageCodec::LoadFile(p.string());
-        ASSERT_TRUE(pic) << p;
-        EXPECT_EQ(pic->Width(), 1280);
-        EXPECT_EQ(pic->Height(), 800);
+    for (const char* name : {"during.png", "out.png"}) {
+        auto pic = folder.Load(name);
+        EXPECT_EQ(pic.Width(), 1280) << name;
+        EXPECT_EQ(pic.Height(), 800) << name;
     }
 }
 
@@ -76,7 +61,7 @@ TEST_F(ScriptedRun, AMalformedScriptIsRefusedBeforeAnythingRuns) {
 }
 
 TEST_F(ScriptedRun, TheUiDemoAnswersClicksDragsAndTyping) {
-    fs::path before = dir / "before.png", after = dir / "after.png";
+    fs::path before = folder.Shot("before.png"), after = folder.Shot("after.png");
     Outcome r = Play("shot " + before.string() +
                          "\n"
                          "click Canvas/Widgets/ClickButton\n"
@@ -90,11 +75,10 @@ TEST_F(ScriptedRun, TheUiDemoAnswersClicksDragsAndTyping) {
                          after.string() + "\n",
                      {}, "UI Demo");
     ASSERT_EQ(r.status, 0) << r.output;
-    auto a = engine::ImageCodec::LoadFile(before.string());
-    auto b = engine::ImageCodec::LoadFile(after.string());
-    ASSERT_TRUE(a && b);
+    auto a = folder.Load("before.png");
+    auto b = folder.Load("after.png");
     // The slider's fill reaches further right, and the field now holds text.
-    auto differs = [&](int x, int y) { return !(a->GetPixel(x, y) == b->GetPixel(x, y)); };
+    auto differs = [&](int x, int y) { return !(a.GetPixel(x, y) == b.GetPixel(x, y)); };
     EXPECT_TRUE(differs(300, 424)) << "slider unchanged";
     bool fieldChanged = false;
     for (int x = 80; x < 300 && !fieldChanged; x += 2)

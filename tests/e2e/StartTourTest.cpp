@@ -1,25 +1,21 @@
 // The start scene's first-run tour as a new user meets it: the HUD's buttons lit in turn over the
 // shaded start screen, the consent and information panels, then the two choices; a second run of the
 // app on the same tablet goes straight to the choices.
+#include "RunFolder.h"
 #include "TovraProcess.h"
 #include "engine/core/Files.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
+using e2e::Near;
 using engine::Color32;
 
 namespace {
 
-bool Near(Color32 a, Color32 b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+constexpr int kTolerance = 12;
 
 const Color32 kRegisterBlue{0x2f, 0x80, 0xed, 255};
 const Color32 kPage{0xf4, 0xef, 0xe6, 255};
@@ -30,30 +26,13 @@ const Color32 kWhiteCard{0xff, 0xff, 0xff, 255};
 constexpr int kChoiceX = 220, kChoiceY = 440, kBarX = 300, kBarY = 45, kBubbleX = 1100, kBubbleY = 190;
 constexpr int kCardX = 300, kCardY = 180;
 
-struct StartRun {
-    fs::path dir;
-    StartRun() {
-        std::string pattern = (fs::temp_directory_path() / "tovra-starttour-XXXXXX").string();
-        EXPECT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-        fs::create_directories(dir / "data");
-    }
-    ~StartRun() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Shot(const char* name) const { return (dir / name).string(); }
-    engine::Texture Load(const char* name) const {
-        auto t = engine::ImageCodec::LoadFile(Shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    }
+struct StartRun : e2e::RunFolder {
+    StartRun() : e2e::RunFolder("starttour") { fs::create_directories(path() / "data"); }
     e2e::TovraRun Run(const std::string& script) const {
-        std::ofstream(dir / "script.txt") << script;
         // A closed port: the run stays offline and touches no backend.
         return e2e::RunTovra(
-            {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
-            dir / "output.txt", 90,
+            {"--headless", "--data-dir", (path() / "data").string(), "--script", Script(script)},
+            path() / "output.txt", 90,
             {"TOVRA_DEVELOPMENT_HOST=http://127.0.0.1:9", "TOVRA_CONNECTIVITY_URL=http://127.0.0.1:9/",
              "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     }
@@ -94,23 +73,24 @@ TEST(StartTour, TheFirstRunPlaysTheTourToTheConsentAndTheNextRunSkipsIt) {
     // The help button lit with its bubble, over the shaded start screen under the tour's HUD.
     auto help = r.Load("1_help.png");
     EXPECT_TRUE(Near(help.GetPixel(kBubbleX, kBubbleY), kBubble, 3));
-    EXPECT_FALSE(Near(help.GetPixel(kBarX, kBarY), kPage)) << "the HUD's bar is up";
-    EXPECT_FALSE(Near(help.GetPixel(kChoiceX, kChoiceY), kRegisterBlue)) << "the choices are shaded";
+    EXPECT_FALSE(Near(help.GetPixel(kBarX, kBarY), kPage, kTolerance)) << "the HUD's bar is up";
+    EXPECT_FALSE(Near(help.GetPixel(kChoiceX, kChoiceY), kRegisterBlue, kTolerance))
+        << "the choices are shaded";
 
     // The early press changed nothing: the tour ran on to its end, its bubbles gone.
     auto end = r.Load("2_tour_end.png");
     EXPECT_FALSE(Near(end.GetPixel(kBubbleX, kBubbleY), kBubble, 3));
-    EXPECT_FALSE(Near(end.GetPixel(kCardX, kCardY), kWhiteCard)) << "no consent yet";
-    EXPECT_TRUE(Near(end.GetPixel(kChoiceX, kChoiceY), kRegisterBlue)) << "the shade is lifted";
+    EXPECT_FALSE(Near(end.GetPixel(kCardX, kCardY), kWhiteCard, kTolerance)) << "no consent yet";
+    EXPECT_TRUE(Near(end.GetPixel(kChoiceX, kChoiceY), kRegisterBlue, kTolerance)) << "the shade is lifted";
 
-    EXPECT_TRUE(Near(r.Load("3_consent.png").GetPixel(kCardX, kCardY), kWhiteCard));
-    EXPECT_TRUE(Near(r.Load("4_info.png").GetPixel(kCardX, kCardY), kWhiteCard));
+    EXPECT_TRUE(Near(r.Load("3_consent.png").GetPixel(kCardX, kCardY), kWhiteCard, kTolerance));
+    EXPECT_TRUE(Near(r.Load("4_info.png").GetPixel(kCardX, kCardY), kWhiteCard, kTolerance));
 
     // The tour gone, the start screen is as the app always shows it.
     auto start = r.Load("5_start.png");
-    EXPECT_TRUE(Near(start.GetPixel(kChoiceX, kChoiceY), kRegisterBlue));
-    EXPECT_TRUE(Near(start.GetPixel(kBarX, kBarY), kPage));
-    auto stored = engine::Files::Read((r.dir / "data" / "storedsettings.json").string());
+    EXPECT_TRUE(Near(start.GetPixel(kChoiceX, kChoiceY), kRegisterBlue, kTolerance));
+    EXPECT_TRUE(Near(start.GetPixel(kBarX, kBarY), kPage, kTolerance));
+    auto stored = engine::Files::Read((r.path() / "data" / "storedsettings.json").string());
     ASSERT_TRUE(stored);
     EXPECT_NE(stored->find("\"TourInicioVisto\":\"1\""), std::string::npos) << *stored;
 
@@ -123,6 +103,6 @@ TEST(StartTour, TheFirstRunPlaysTheTourToTheConsentAndTheNextRunSkipsIt) {
                         "until-active Canvas/DiagnosticsPanel 2\n");
     ASSERT_EQ(second.status, 0) << second.output;
     auto again = r.Load("6_second.png");
-    EXPECT_TRUE(Near(again.GetPixel(kChoiceX, kChoiceY), kRegisterBlue));
-    EXPECT_TRUE(Near(again.GetPixel(kBarX, kBarY), kPage));
+    EXPECT_TRUE(Near(again.GetPixel(kChoiceX, kChoiceY), kRegisterBlue, kTolerance));
+    EXPECT_TRUE(Near(again.GetPixel(kBarX, kBarY), kPage, kTolerance));
 }

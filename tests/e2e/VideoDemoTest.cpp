@@ -1,22 +1,17 @@
 // The video demo scene played by the tovra program itself, with pictures taken at chosen moments.
+#include "RunFolder.h"
 #include "TovraProcess.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
-namespace fs = std::filesystem;
+using e2e::Near;
 using engine::Color32;
 
 namespace {
 
-bool Near(Color32 a, Color32 b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+constexpr int kTolerance = 12;
 
 int PixelsNear(const engine::Texture& t, Color32 c, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -37,67 +32,53 @@ const Color32 kDoneText{0xf2, 0xcc, 0x8f, 255};
 } // namespace
 
 TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
-    fs::path dir;
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovra-videodemo-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    // TOVRA_VIDEO_DEMO_SHOTS keeps the pictures in a folder of one's choice, to look at them.
-    const char* keep = std::getenv("TOVRA_VIDEO_DEMO_SHOTS");
-    fs::path shots = keep ? fs::path(keep) : dir;
-    fs::create_directories(shots);
-    auto shot = [&](const char* name) { return (shots / name).string(); };
-    std::ofstream(dir / "script.txt") << "wait 1.2\n"
-                                      << "shot " << shot("1_first_card.png") << "\n"
-                                      << "wait 2.3\n"
-                                      << "shot " << shot("2_second_card.png") << "\n"
-                                      << "click Canvas/Movie/Video\n"
-                                      << "wait 0.2\n"
-                                      << "click Canvas/Movie/Controls/Pause\n"
-                                      << "wait 0.1\n"
-                                      << "shot " << shot("3_paused.png") << "\n"
-                                      << "wait 1.5\n"
-                                      << "shot " << shot("4_still_paused.png") << "\n"
-                                      << "wait 0.1\n"
-                                      << "click Canvas/Movie/Controls/Play\n"
-                                      << "wait 2.5\n"
-                                      << "shot " << shot("5_third_card.png")
-                                      << "\n"
-                                      // A picture is of the next drawn frame: input given at once
-                                      // would be in it.
-                                      << "wait 0.1\n"
-                                      // Pressing the slider's middle seeks back to the second card
-                                      // and holds it there until release.
-                                      << "down Canvas/Movie/Controls/Slider\n"
-                                      << "wait 1.0\n"
-                                      << "shot " << shot("6_scrubbed.png") << "\n"
-                                      << "up Canvas/Movie/Controls/Slider\n"
-                                      << "wait 6.0\n"
-                                      << "shot " << shot("7_end.png") << "\n"
-                                      << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Video Demo",
-                              "--script", (dir / "script.txt").string()},
-                             dir / "output.txt");
+    e2e::RunFolder folder("videodemo");
+    std::ostringstream script;
+    script << "wait 1.2\n"
+           << "shot " << folder.Shot("1_first_card.png") << "\n"
+           << "wait 2.3\n"
+           << "shot " << folder.Shot("2_second_card.png") << "\n"
+           << "click Canvas/Movie/Video\n"
+           << "wait 0.2\n"
+           << "click Canvas/Movie/Controls/Pause\n"
+           << "wait 0.1\n"
+           << "shot " << folder.Shot("3_paused.png") << "\n"
+           << "wait 1.5\n"
+           << "shot " << folder.Shot("4_still_paused.png") << "\n"
+           << "wait 0.1\n"
+           << "click Canvas/Movie/Controls/Play\n"
+           << "wait 2.5\n"
+           << "shot " << folder.Shot("5_third_card.png")
+           << "\n"
+           // A picture is of the next drawn frame: input given at once
+           // would be in it.
+           << "wait 0.1\n"
+           // Pressing the slider's middle seeks back to the second card
+           // and holds it there until release.
+           << "down Canvas/Movie/Controls/Slider\n"
+           << "wait 1.0\n"
+           << "shot " << folder.Shot("6_scrubbed.png") << "\n"
+           << "up Canvas/Movie/Controls/Slider\n"
+           << "wait 6.0\n"
+           << "shot " << folder.Shot("7_end.png") << "\n"
+           << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
+                              "Video Demo", "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("VideoPlayer: cannot play"), std::string::npos) << run.output;
-    auto load = [&](const char* name) {
-        auto t = engine::ImageCodec::LoadFile(shot(name));
-        EXPECT_TRUE(t) << name;
-        return t ? *t : engine::Texture();
-    };
 
     // Playing: the first card, then the second; the controls show at first and fade by 3.5 s.
-    auto first = load("1_first_card.png");
-    EXPECT_TRUE(Near(first.GetPixel(120, 40), kCard1)) << "first card";
+    auto first = folder.Load("1_first_card.png");
+    EXPECT_TRUE(Near(first.GetPixel(120, 40), kCard1, kTolerance)) << "first card";
     EXPECT_TRUE(Near(first.GetPixel(220, 755), kPauseButton, 30)) << "controls shown";
-    auto second = load("2_second_card.png");
-    EXPECT_TRUE(Near(second.GetPixel(120, 40), kCard2)) << "second card";
+    auto second = folder.Load("2_second_card.png");
+    EXPECT_TRUE(Near(second.GetPixel(120, 40), kCard2, kTolerance)) << "second card";
     EXPECT_FALSE(Near(second.GetPixel(220, 755), kPauseButton, 30)) << "controls faded";
 
     // A touch on the picture brings the controls back; paused, the picture holds.
-    auto paused = load("3_paused.png");
-    auto still = load("4_still_paused.png");
+    auto paused = folder.Load("3_paused.png");
+    auto still = folder.Load("4_still_paused.png");
     EXPECT_TRUE(Near(paused.GetPixel(220, 755), kPauseButton, 30)) << "controls shown again";
     // The whole screen, the slider and the time label included: nothing moved.
     int differing = 0;
@@ -106,14 +87,14 @@ TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
             differing += !Near(paused.GetPixel(x, y), still.GetPixel(x, y), 2);
     EXPECT_EQ(differing, 0);
 
-    auto third = load("5_third_card.png");
-    EXPECT_TRUE(Near(third.GetPixel(120, 40), kCard3)) << "third card";
-    auto scrubbed = load("6_scrubbed.png");
-    EXPECT_TRUE(Near(scrubbed.GetPixel(120, 40), kCard2)) << "back on the second card";
+    auto third = folder.Load("5_third_card.png");
+    EXPECT_TRUE(Near(third.GetPixel(120, 40), kCard3, kTolerance)) << "third card";
+    auto scrubbed = folder.Load("6_scrubbed.png");
+    EXPECT_TRUE(Near(scrubbed.GetPixel(120, 40), kCard2, kTolerance)) << "back on the second card";
     EXPECT_TRUE(Near(scrubbed.GetPixel(220, 755), kPauseButton, 30)) << "controls kept while pressed";
 
     // The end: the background is back with the closing line, and the video is gone.
-    auto end = load("7_end.png");
-    EXPECT_TRUE(Near(end.GetPixel(120, 40), kBackground));
+    auto end = folder.Load("7_end.png");
+    EXPECT_TRUE(Near(end.GetPixel(120, 40), kBackground, kTolerance));
     EXPECT_GT(PixelsNear(end, kDoneText, 400, 420, 880, 460), 200);
 }

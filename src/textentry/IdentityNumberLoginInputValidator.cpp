@@ -1,0 +1,31 @@
+#include "textentry/IdentityNumberLoginInputValidator.h"
+
+#include "textentry/Utf8Chars.h"
+
+#include "core/TovraApp.h"
+#include "userdata/BackendResults.h"
+
+namespace Tovra::Framework {
+
+TOVRA_REGISTER_TYPE(IdentityNumberLoginInputValidator, "Tovra.Framework.IdentityNumberLoginInputValidator");
+
+void IdentityNumberLoginInputValidator::Register(engine::TypeBuilder<IdentityNumberLoginInputValidator>& t) {
+    t.Base<InputValidatorBase>();
+}
+
+void IdentityNumberLoginInputValidator::ValidateInput(const std::string& text) {
+    if (static_cast<int>(Utf8Chars::Count(text)) != kIdentityLength) {
+        Error();
+        return;
+    }
+    engine::Ref<IdentityNumberLoginInputValidator> self(this);
+    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
+        if (!self) return;
+        if (r.s == static_cast<int>(EUserLoginResult::Ok))
+            self->OK();
+        else
+            self->Error();
+    });
+}
+
+} // namespace Tovra::Framework
