@@ -5,8 +5,11 @@
 
 #include "core/TovraApp.h"
 #include "userdata/BackendResults.h"
+#include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 
@@ -107,12 +110,22 @@ void IdentityNumberInputValidator::Register(engine::TypeBuilder<IdentityNumberIn
 }
 
 void IdentityNumberInputValidator::ValidateInput(const std::string& text) {
-    if (Utf8Chars::Count(text) == 13) {
-        OK();
-        Store(text);
-    } else {
+    if (Utf8Chars::Count(text) != 13) {
         Error();
+        return;
     }
+    // Registering a number that already has a learner's file on this tablet would write the new
+    // record over that learner's progress: that learner signs in instead.
+    using Managers::TovraSaveCache;
+    if (TovraSaveCache::IsValidIdCode(text) &&
+        engine::Files::Exists(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(text))) {
+        engine::Log::Warning(
+            "A learner with this identity number is already on this device; sign in instead.");
+        Error();
+        return;
+    }
+    OK();
+    Store(text);
 }
 
 void MunicipalityInputValidator::Register(engine::TypeBuilder<MunicipalityInputValidator>& t) {

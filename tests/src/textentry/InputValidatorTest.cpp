@@ -5,8 +5,12 @@
 #include "textentry/UIKeyboard.h"
 
 #include "core/TovraApp.h"
+#include "userdata/TovraSaveCache.h"
+#include "userdata/UserData.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovra::Framework;
+using Tovra::Framework::Managers::TovraSaveCache;
 
 namespace {
 
@@ -68,6 +73,25 @@ TEST_F(InputValidatorTest, EachValidatorAcceptsItsOwnTextsAndStoresThemOnlyThen)
         EXPECT_EQ(Run(c.v, c.text), c.ok ? Heard::OK : Heard::Error) << c.what << " '" << c.text << "'";
         EXPECT_EQ(Stored(), c.ok ? c.text : "<none>") << c.what << " '" << c.text << "'";
     }
+}
+
+TEST_F(InputValidatorTest, ANumberThatAlreadyHasALearnersFileOnTheDeviceIsNotRegisteredAgain) {
+    UserData known("0801199955555");
+    known.first_name = "Rosa";
+    ASSERT_TRUE(TovraSaveCache::SaveUserData(known));
+    const std::string before =
+        engine::Files::Read(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(known.id_code))
+            .value_or("");
+    auto* identity = Make<IdentityNumberInputValidator>();
+    Forget();
+    EXPECT_EQ(Run(identity, "0801199955555"), Heard::Error);
+    EXPECT_EQ(Stored(), "<none>");
+    EXPECT_TRUE(engine::Log::Contains("already on this device"));
+    EXPECT_EQ(Run(identity, "0801199966666"), Heard::OK) << "a new number still registers";
+    EXPECT_EQ(
+        engine::Files::Read(engine::AppData::Path() + TovraSaveCache::GetUserDataFileName(known.id_code))
+            .value_or(""),
+        before);
 }
 
 TEST_F(InputValidatorTest, TheBaseCheckUsesTheFieldsLimitsWithOneCharacterOfSlack) {
