@@ -25,8 +25,7 @@ TEST(SceneLinks, EverySceneLoaderOfTheBuildScenesNamesABuildScene) {
         for (SceneLoader* loader : world.FindObjectsOfType<SceneLoader>(true)) {
             ++loaders;
             EXPECT_TRUE(engine::SceneManager::BuildIndexOf(loader->sceneToLoad) >= 0)
-                << name << ": " << loader->gameObject()->name << " goes to \"" << loader->sceneToLoad
-                << "\"";
+                << name << ": " << loader->gameObject()->name << " goes to \"" << loader->sceneToLoad << "\"";
         }
     }
     EXPECT_GT(loaders, 0) << "the module menu alone has eleven";
