@@ -3,24 +3,18 @@
 into content/images/help/. Plain shapes, anti-aliased by supersampling; standard library only."""
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import picture_canvas  # noqa: E402
+from picture_canvas import png  # noqa: E402,F401
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "images", "help")
 SS = 4  # samples per pixel along each axis
 
 
-def png(path, w, h, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
+def render(w, h, shade):
+    return picture_canvas.render(w, h, shade, SS)
 
 
 def capsule(px, py, x0, y0, x1, y1, r):
@@ -28,30 +22,6 @@ def capsule(px, py, x0, y0, x1, y1, r):
     dx, dy = x1 - x0, y1 - y0
     t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy or 1)))
     return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy)) - r
-
-
-def render(w, h, shade):
-    """shade(x, y) -> (r, g, b, a) or None at a sample point; the samples are averaged."""
-    out = []
-    for y in range(h):
-        for x in range(w):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SS):
-                for sx in range(SS):
-                    c = shade(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS)
-                    if c:
-                        a = c[3] / 255.0
-                        acc[0] += c[0] * a
-                        acc[1] += c[1] * a
-                        acc[2] += c[2] * a
-                        acc[3] += a
-            n = SS * SS
-            a = acc[3] / n
-            if a > 0:
-                out += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a * 255)]
-            else:
-                out += [0, 0, 0, 0]
-    return out
 
 
 def hand(pressed):

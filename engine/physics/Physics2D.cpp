@@ -178,13 +178,11 @@ RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, fl
     return best;
 }
 
-SceneObject* Physics2D::PointerRaycast(Vector2 screenPoint) {
-    if (!PhysicsWorld2D::Existing()) return nullptr;
+Vector2 Physics2D::ScreenToWorldPlane(Vector2 screenPoint) {
     Camera* cam = Camera::main();
-    if (!cam) return nullptr;
-    // The pointer's ray meets the plane of the 2D world (z = 0). Under an orthographic camera any
-    // depth gives the same point; under a perspective one (the camera effects set an off-centre
-    // frustum) the near plane would be far off the pictures.
+    if (!cam) return screenPoint;
+    // Under an orthographic camera any depth gives the same point; under a perspective one (the
+    // camera effects set an off-centre frustum) the near plane would be far off the pictures.
     Vector3 nearP = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->nearClipPlane});
     Vector3 farP = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->farClipPlane});
     Vector3 world = nearP;
@@ -192,7 +190,14 @@ SceneObject* Physics2D::PointerRaycast(Vector2 screenPoint) {
         float t = -nearP.z / (farP.z - nearP.z);
         world = nearP + (farP - nearP) * t;
     }
-    auto hits = OverlapPointAll(Vector2(world.x, world.y));
+    return {world.x, world.y};
+}
+
+SceneObject* Physics2D::PointerRaycast(Vector2 screenPoint) {
+    if (!PhysicsWorld2D::Existing()) return nullptr;
+    Camera* cam = Camera::main();
+    if (!cam) return nullptr;
+    auto hits = OverlapPointAll(ScreenToWorldPlane(screenPoint));
     // What is drawn on top takes the pointer: the higher sorting order, then the nearer to the camera.
     Collider2D* best = nullptr;
     int bestOrder = 0;

@@ -78,6 +78,9 @@ public:
     // The object of the frontmost collider under a screen point (canvas pixels, y down) as the main
     // camera sees it: what the event system hands world-space pointer events to.
     static SceneObject* PointerRaycast(Vector2 screenPoint);
+    // Where a screen point's ray through the main camera meets the plane of the 2D world (z = 0);
+    // the point itself when there is no main camera.
+    static Vector2 ScreenToWorldPlane(Vector2 screenPoint);
 };
 
 } // namespace engine

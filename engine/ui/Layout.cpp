@@ -2,9 +2,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/RatioFitter.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 namespace engine {
 class SceneObject;
@@ -22,9 +21,6 @@ public:
     // The progress icon, or null. Tests can set the finder instead.
     static engine::SceneObject* Find();
     static inline std::function<engine::SceneObject*()> finder;
-    // The scene object named by a setting of the first live component of a registered type (by its
-    // simple name): how the HUD's icon is found.
-    static engine::SceneObject* FindReferenced(std::string_view typeName, std::string_view setting);
 
     static void ResetForTests();
 };

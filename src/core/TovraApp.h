@@ -24,6 +24,12 @@ public:
 
     static bool isInitialized() { return isInitialized_; }
     static bool internetAvailable() { return internetAvailable_; }
+    // The settings of the app manager already in the scenes; null without one. Asking for the
+    // instance instead would make a manager without settings, which then starts a connectivity check.
+    static const TovraSettings* LoadedSettings() {
+        const TovraApp* app = instance.get();
+        return app ? app->settings.get() : nullptr;
+    }
     static void Initialize(bool isInternetAvailable);
 
     void InternetConnectionOKDelegate();

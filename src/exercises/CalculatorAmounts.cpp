@@ -53,6 +53,6 @@ std::int64_t CalculatorAmounts::CeilToWhole(std::int64_t cents) {
 }
 
 std::string CalculatorAmounts::FormatAsMoney(const std::string& text) {
-    const auto* app = Tovra::Framework::Managers::TovraApp::instance.get();
-    return app && app->settings ? app->settings->FormatAsMoney(text) : text;
+    const TovraSettings* settings = Tovra::Framework::Managers::TovraApp::LoadedSettings();
+    return settings ? settings->FormatAsMoney(text) : text;
 }

@@ -32,11 +32,6 @@ namespace {
 
 constexpr const char* kMainMenu = "03 Menu Principal";
 
-const TovraSettings* Settings() {
-    const auto* app = Managers::TovraApp::instance.get();
-    return app ? app->settings.get() : nullptr;
-}
-
 } // namespace
 
 void InputValidatorBase::Register(engine::TypeBuilder<InputValidatorBase>& t) {
@@ -134,7 +129,7 @@ void MunicipalityInputValidator::Register(engine::TypeBuilder<MunicipalityInputV
 
 void MunicipalityInputValidator::ValidateInput(const std::string& text) {
     OK();
-    const TovraSettings* settings = Settings();
+    const TovraSettings* settings = Managers::TovraApp::LoadedSettings();
     if (!settings) return;
     const auto names = settings->GetMunicipalities();
     auto at = std::find(names.begin(), names.end(), text);
@@ -183,7 +178,7 @@ void PhoneNumberLoginInputValidator::Register(engine::TypeBuilder<PhoneNumberLog
 }
 
 void PhoneNumberLoginInputValidator::ValidateInput(const std::string& text) {
-    const TovraSettings* settings = Settings();
+    const TovraSettings* settings = Managers::TovraApp::LoadedSettings();
     TovraSettings defaults;
     const int min = settings ? settings->minPhoneNumberDigits : defaults.minPhoneNumberDigits;
     const int max = settings ? settings->maxPhoneNumberDigits : defaults.maxPhoneNumberDigits;

@@ -102,10 +102,11 @@ void MunicipalitiesList::Start() {
 void MunicipalitiesList::LoadMunicipalities() {
     if (municipalitiesLoaded) return;
     municipalitiesLoaded = true;
-    const auto* app = Managers::TovraApp::instance.get();
-    std::shared_ptr<TovraSettings> settings = app ? app->settings : nullptr;
+    const TovraSettings* settings = Managers::TovraApp::LoadedSettings();
     // A scene played on its own has no app manager; the settings asset is the same one it would hold.
-    if (!settings) settings = engine::Resources::Load<TovraSettings>("TovraSettings");
+    std::shared_ptr<TovraSettings> asset;
+    if (!settings && (asset = engine::Resources::Load<TovraSettings>("TovraSettings")))
+        settings = asset.get();
     if (!settings) {
         engine::Log::Error("MunicipalitiesList on '" + name() + "' found no settings; no suggestions.");
         return;

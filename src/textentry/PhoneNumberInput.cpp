@@ -13,9 +13,8 @@ namespace {
 
 // The limits of the held settings asset, or the asset's own defaults without one.
 std::pair<int, int> Limits() {
-    const auto* app = Tovra::Framework::Managers::TovraApp::instance.get();
-    if (app && app->settings)
-        return {app->settings->minPhoneNumberDigits, app->settings->maxPhoneNumberDigits};
+    if (const TovraSettings* settings = Tovra::Framework::Managers::TovraApp::LoadedSettings())
+        return {settings->minPhoneNumberDigits, settings->maxPhoneNumberDigits};
     TovraSettings defaults;
     return {defaults.minPhoneNumberDigits, defaults.maxPhoneNumberDigits};
 }

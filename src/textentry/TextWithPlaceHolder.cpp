@@ -61,10 +61,8 @@ void TextWithPlaceHolder::OnEnable() {
 void TextWithPlaceHolder::SetText(const std::string& value) {
     _text = value;
     if (engine::Text* label = cachedText.get()) {
-        const auto* app = Managers::TovraApp::instance.get();
-        label->text = formatAsMoney && !value.empty() && app && app->settings
-                          ? app->settings->FormatAsMoney(value)
-                          : value;
+        const TovraSettings* settings = Managers::TovraApp::LoadedSettings();
+        label->text = formatAsMoney && !value.empty() && settings ? settings->FormatAsMoney(value) : value;
     }
     ShowPlaceholder();
     if (!key.empty())

@@ -54,11 +54,8 @@ void GetUserDataForText::OnEnable() {
 std::string GetUserDataForText::Format(const std::string& value, bool formatAsMoney, bool isPassword) {
     std::string shown = value;
     if (!value.empty() && formatAsMoney) {
-        // The held app manager only: asking for one would make a settings-less manager that
-        // starts the connectivity check, from a text.
-        TovraApp* app = TovraApp::instance.get();
-        if (app && app->settings)
-            shown = app->settings->FormatAsMoney(value);
+        if (const TovraSettings* settings = TovraApp::LoadedSettings())
+            shown = settings->FormatAsMoney(value);
         else
             engine::Log::Warning("GetUserDataForText: no settings to format money with.");
     }

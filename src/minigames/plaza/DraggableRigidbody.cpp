@@ -1,7 +1,5 @@
 #include "minigames/plaza/DraggableRigidbody.h"
 
-#include "minigames/plaza/PlazaPointer.h"
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -36,7 +34,7 @@ engine::SceneObject* DraggableRigidbody::AttachJoint(engine::Rigidbody2D* body, 
 
 void DraggableRigidbody::OnPointerDown(engine::PointerEventData& e) {
     if (!draggingEnabled) return;
-    const engine::Vector2 at = PointerToWorld(e.position);
+    const engine::Vector2 at = engine::Physics2D::ScreenToWorldPlane(e.position);
     engine::Collider2D* hit = engine::Physics2D::OverlapPoint(at);
     if (!hit) return;
     engine::Rigidbody2D* body = hit->attachedRigidbody();
@@ -50,7 +48,7 @@ void DraggableRigidbody::OnPointerDown(engine::PointerEventData& e) {
 void DraggableRigidbody::OnDrag(engine::PointerEventData& e) {
     if (!draggingEnabled) return;
     if (auto* point = jointTrans.get()) {
-        const engine::Vector2 at = PointerToWorld(e.position);
+        const engine::Vector2 at = engine::Physics2D::ScreenToWorldPlane(e.position);
         point->transform().SetPosition({at.x, at.y, 0});
     }
 }

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
 
 #include "engine/core/Template.h"
-#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RatioFitter.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;

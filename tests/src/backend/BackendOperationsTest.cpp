@@ -1,5 +1,6 @@
 #include "support/AppOnLoopback.h"
 
+#include "screens/HUD.h"
 #include "userdata/TovraCache.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 using namespace testsupport;
 
 namespace {
-
-// Shaped as the HUD will be: a component holding its busy icon as a scene-object setting.
-class BusyTestHud : public engine::Component {
-public:
-    engine::Ref<engine::SceneObject> progressIcon;
-    static void Register(engine::TypeBuilder<BusyTestHud>& t) {
-        t.Base<engine::Component>();
-        t.Setting("progressIcon", &BusyTestHud::progressIcon);
-    }
-};
-TOVRA_REGISTER_TYPE(BusyTestHud, "Tests.BusyTestHud");
 
 struct Operations : ::testing::Test {
     Operations() : app(server.base()) {}
@@ -191,7 +181,7 @@ TEST_F(Operations, ASignInThatIsNotASuccessKeepsTheUserAndWritesNoFile) {
 }
 
 TEST_F(Operations, TheBusyIndicatorShowsFromTheCallUntilTheCallbackHasRun) {
-    // The HUD is found by its registered name; here a stand-in object is its progress icon.
+    // A stand-in object is the progress icon here.
     auto* icon = app.h.Create("progressIcon");
     icon->SetActive(false);
     BusyIndicator::finder = [icon] { return icon; };
@@ -224,15 +214,14 @@ TEST_F(Operations, TheBusyIndicatorShowsFromTheCallUntilTheCallbackHasRun) {
 }
 
 TEST_F(Operations, TheBusyIconIsFoundThroughTheHudsSettingAndIsOptional) {
-    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), nullptr);
+    EXPECT_EQ(BusyIndicator::Find(), nullptr);
     BusyIndicator::Show(); // no HUD yet: nothing to show, nothing breaks
     BusyIndicator::Hide();
-    auto* hud = app.h.Create("HUD")->AddComponent<BusyTestHud>();
-    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), nullptr);
+    auto* hud = app.h.Create("HUD")->AddComponent<Tovra::Framework::HUD>();
+    EXPECT_EQ(BusyIndicator::Find(), nullptr);
     auto* icon = app.h.Create("Spinner", hud->gameObject());
     hud->progressIcon = engine::Ref<engine::SceneObject>(icon);
-    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "progressIcon"), icon);
-    EXPECT_EQ(BusyIndicator::FindReferenced("BusyTestHud", "missing"), nullptr);
+    EXPECT_EQ(BusyIndicator::Find(), icon);
 }
 
 TEST_F(Operations, RegistrationUpdateAndLessonSessionAnswerTheBackendsRecords) {
