@@ -110,6 +110,65 @@ TEST(JsonValueTest, ParseErrorsAndComments) {
     EXPECT_FALSE(JsonValue::Parse("{} trailing"));
 }
 
+TEST(JsonValueTest, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
+    auto nested = [](std::size_t depth, std::string_view open, std::string_view inner,
+                     std::string_view close) {
+        std::string s;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += open;
+        s += inner;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    const std::size_t limit = JsonValue::kMaxDepth;
+    auto deepest = JsonValue::Parse(nested(limit, "[", "1", "]"));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->Dump(), nested(limit, "[", "1", "]"));
+    EXPECT_TRUE(JsonValue::Parse(nested(limit - 1, "{\"a\":", "{}", "}")));
+    const std::string tooDeep[] = {
+        nested(limit + 1, "[", "", "]"), nested(200000, "[", "", "]"), nested(200000, "{\"a\":", "1", "}"),
+        nested(200000, "[{\"x\":", "", ""), // never closed
+    };
+    for (const auto& text : tooDeep) {
+        std::string error;
+        EXPECT_FALSE(JsonValue::Parse(text, &error));
+        EXPECT_EQ(error, "nested deeper than " + std::to_string(limit) + " levels");
+    }
+}
+
+TEST(JsonValueTest, ErrorsNeverQuoteTheText) {
+    // A damaged record can stop inside its password; the error reaches the log.
+    const std::string texts[] = {
+        R"({"password":"clave-sec)",
+        "{\"password\":\"clave-sec\x01reta\"}",
+        R"({"password": clave-secreta})",
+        R"({"password":"clave-sec\q"})",
+    };
+    for (const auto& text : texts) {
+        std::string error;
+        EXPECT_FALSE(JsonValue::Parse(text, &error));
+        EXPECT_THAT(error, ::testing::HasSubstr("parse error")) << text;
+        EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr("clave"))) << error;
+        EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr("json.exception"))) << error;
+    }
+}
+
+TEST(JsonValueTest, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastValue) {
+    EXPECT_EQ(JsonValue::Parse(R"({"a":1,"b":2,"a":{"c":3}})")->Dump(), R"({"a":{"c":3},"b":2})");
+    // Large objects too, whose members are found through an index.
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k3":"again","k39":[]})";
+    auto v = JsonValue::Parse(text);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Size(), 40u);
+    EXPECT_EQ(v->AsObject()[3].second.AsString(), "again");
+    EXPECT_TRUE(v->AsObject()[39].second.IsArray());
+    EXPECT_EQ(v->AsObject()[39].first, "k39");
+}
+
 TEST(RecordJsonTest, ToJsonWritesFieldsInOrderWithNestedRecords) {
     Lesson l;
     l.title = "Ahorro";

@@ -84,16 +84,18 @@ TEST_F(TovraSaveCacheTest, MissingFileGives101) {
 }
 
 TEST_F(TovraSaveCacheTest, UnreadableFilesFailTheLoadAndStayAsTheyAre) {
-    const char* contents[] = {
-        "", "{\"user_json\":", "[1,2]", "{\"other\":{}}", "{\"user_json\":\"x\"}", "\xff\xfe"};
-    for (const char* content : contents) {
+    const std::string contents[] = {
+        "", "{\"user_json\":", "[1,2]", "{\"other\":{}}", "{\"user_json\":\"x\"}", "\xff\xfe",
+        // Nested past the parser's limit: refused, not a crash at every start.
+        "{\"user_json\":{\"first_name\":" + std::string(100000, '[') + std::string(100000, ']') + "}}"};
+    for (const std::string& content : contents) {
         engine::Log::ClearCapture();
         ASSERT_TRUE(engine::Files::WriteAtomic(File("userDataCache_77.db"), content));
         auto r = TovraSaveCache::LoadUserData("77");
-        EXPECT_EQ(r.s, TovraSaveCache::kUnreadableFile) << content;
+        EXPECT_EQ(r.s, TovraSaveCache::kUnreadableFile) << content.substr(0, 40);
         EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_77.db cannot be read",
                                           engine::LogLevel::Error))
-            << content;
+            << content.substr(0, 40);
         EXPECT_EQ(*engine::Files::Read(File("userDataCache_77.db")), content);
     }
 }
