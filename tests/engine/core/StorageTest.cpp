@@ -12,7 +12,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using engine::Files;
 using engine::JsonValue;
@@ -225,6 +228,78 @@ TEST(FilesTest, WriteAtomicReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(Files::Read(h.dataDir() + "/missing"));
 }
 
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A process id that no process has any more: a child that has ended and been reaped.
+int GonePid() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(FilesTest, FilesAndTheDataFolderAreTheOwnersAlone) {
+    Harness h;
+    EXPECT_EQ(ModeOf(h.dataDir()), 0700u);
+    ASSERT_TRUE(Files::WriteAtomic(h.dataDir() + "/user.db", "secret"));
+    EXPECT_EQ(ModeOf(h.dataDir() + "/user.db"), 0600u);
+
+    // A folder an older version left open to others is closed when the app opens it.
+    std::string old = h.dataDir() + "/old";
+    std::filesystem::create_directory(old);
+    ::chmod(old.c_str(), 0755);
+    engine::AppData::SetPath(old);
+    EXPECT_EQ(ModeOf(old), 0700u);
+    engine::AppData::SetPath(h.dataDir());
+}
+
+TEST(FilesTest, TemporaryCopiesOfInterruptedSavesGoWhenTheFolderIsOpened) {
+    Harness h;
+    const std::string dir = h.dataDir();
+    const std::string gone = std::to_string(GonePid()), mine = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"userDataCache_1.db.tmp" + gone + "-1",
+                                            "cache.txt.tmp" + gone + "-22"};
+    const std::vector<std::string> kept = {"userDataCache_1.db",
+                                           "userDataCache_2.db.tmp" + mine +
+                                               "-3",                    // this process's own save, in flight
+                                           "userDataCache_3.db.tmp1-4", // a process that runs
+                                           "notes.tmp",
+                                           "photo.tmpx-1",
+                                           "a.tmp" + gone + "-",
+                                           ".tmp" + gone + "-1"};
+    for (const auto& name : stale)
+        ASSERT_TRUE(Files::WriteAtomic(dir + "/" + name, "half"));
+    for (const auto& name : kept)
+        ASSERT_TRUE(Files::WriteAtomic(dir + "/" + name, "x"));
+
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir, "*.db.tmp*"), 1u);
+    EXPECT_FALSE(Files::Exists(dir + "/" + stale[0]));
+    engine::AppData::SetPath(dir); // as at start-up
+    auto left = FilesIn(dir);
+    auto expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(engine::Log::Contains("temporary copies left in"));
+}
+
+TEST(FilesTest, ACopyKeptAsideIsNeverOverwritten) {
+    Harness h;
+    const std::string path = h.dataDir() + "/cache.txt";
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(Files::WriteAtomic(path, content));
+        EXPECT_NE(Files::KeepAside(path), "");
+    }
+    EXPECT_EQ(*Files::Read(path + ".unreadable"), "first");
+    EXPECT_EQ(*Files::Read(path + ".unreadable-2"), "second");
+    EXPECT_EQ(*Files::Read(path + ".unreadable-3"), "third");
+    EXPECT_FALSE(Files::Exists(path));
+    EXPECT_EQ(Files::KeepAside(path), ""); // nothing to move
+}
+
 TEST(FilesTest, ConcurrentWritersOfOneFileEachReplaceItWhole) {
     Harness h;
     std::string path = h.dataDir() + "/outbox.json";
@@ -314,8 +389,13 @@ TEST(StoredSettingsTest, AnUnreadableFileIsLoggedAndTheAppGoesOn) {
     StoredSettings::SetString("SceneToLoad", "Menu");
     StoredSettings::Reload();
     EXPECT_EQ(StoredSettings::GetString("SceneToLoad"), "Menu");
-    // The broken file is kept aside, not lost.
+    // The broken file is kept aside, not lost, and a second one does not replace the first.
     EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable"), "{\"SceneToLoad\": \"Me");
+    Files::WriteAtomic(StoredSettings::FilePath(), "[2]");
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad", "none"), "none");
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable"), "{\"SceneToLoad\": \"Me");
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable-2"), "[2]");
 }
 
 TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {

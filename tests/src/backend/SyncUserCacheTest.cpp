@@ -54,8 +54,14 @@ TEST_F(Sync, OnlyPendingUsersAreSentAndTheClosingLineCountsTheAccepted) {
     UserData pending = AppOnLoopback::NewUser("3333333333333");
     for (auto* u : {&synched, &placeholder, &pending})
         ASSERT_TRUE(TovraSaveCache::SaveUserData(*u));
+    const std::string damaged = R"({"user_json":{"id_code":"2222)";
+    ASSERT_TRUE(engine::Files::WriteAtomic(app.FilePath("2222222222222"), damaged));
     CollectLines();
     ASSERT_TRUE(RunPass());
+    // A damaged file is passed over, told in the log as well as on the panel, and left as it is.
+    EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_2222222222222.db cannot be read",
+                                      engine::LogLevel::Error));
+    EXPECT_EQ(app.FileText("2222222222222"), damaged);
 
     auto updates = server.To("/user/update");
     ASSERT_EQ(updates.size(), 1u);
