@@ -53,6 +53,8 @@ void BM_HeadlessUiFrame(benchmark::State& state) {
                 t, {30.0f + (i % 3) * 400, 40.0f + (i / 3) * 75, float(t.Width()), float(t.Height())});
         }
         renderer->FillRect({0, 0, 1280, 800}, Color32{0, 0, 0, 64});
+        // The same frame every time: drawn anyway, as if each one had moved something.
+        renderer->Invalidate();
         renderer->Present();
     }
 }
