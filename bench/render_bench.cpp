@@ -119,16 +119,20 @@ BENCHMARK(BM_EncodePngFlatUiFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenTranslucentFill(benchmark::State& state) {
     auto renderer = Headless();
-    for (auto _ : state)
+    for (auto _ : state) {
         renderer->FillRect({0, 0, 1280, 800}, Color32{0, 0, 0, 64});
+        renderer->Flush();
+    }
 }
 BENCHMARK(BM_FullScreenTranslucentFill)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenOpaqueCopy(benchmark::State& state) {
     auto renderer = Headless();
     Texture background = Noise(1280, 800);
-    for (auto _ : state)
+    for (auto _ : state) {
         renderer->DrawTexture(background, {0, 0, 1280, 800});
+        renderer->Flush();
+    }
 }
 BENCHMARK(BM_FullScreenOpaqueCopy)->Unit(benchmark::kMillisecond);
 
