@@ -137,7 +137,8 @@ public:
     // ---- quitting ----
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-    // Application quit hooks, then every scene destroyed.
+    // Application quit hooks, then every scene destroyed. Asked for during a frame, it happens
+    // once the frame has ended.
     void Shutdown();
     bool isQuitting() const { return quitting_; }
 
@@ -194,6 +195,7 @@ private:
     bool quitRequested_ = false;
     bool quitting_ = false;
     bool inFrame_ = false;
+    bool shutdownAsked_ = false;
     bool awake_ = true;
     double wakeAt_;
 };
