@@ -213,26 +213,28 @@ protected:
         return answer;
     }
 
-    // A form POST of the sign-in as raw bytes, ending the connection after the answer.
-    static std::string SignInRequest(const std::string& ps, const std::string& extraHeaders = "") {
-        const std::string body = "ps=" + ps;
-        return "POST " + kBase + "/user/session HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-               BackendServer::TokenHeader + ": " + kToken +
-               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+    // A form POST as raw bytes, ending the connection after the answer.
+    static std::string PostRequest(const std::string& path, const std::string& body,
+                                   const std::string& extraHeaders = "") {
+        return "POST " + kBase + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + BackendServer::TokenHeader +
+               ": " + kToken + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
     }
 
-    // The sign-in's "s" from another client address, or -1.
-    int SignInStatusFrom(const char* sourceAddress, const std::string& ps) {
+    // The answer's "s" to a form POST from another client address, or -1.
+    int StatusFrom(const char* sourceAddress, const std::string& path, const httplib::Params& fields) {
         int fd = ConnectFrom(sourceAddress);
         if (fd < 0) return -1;
-        SendAll(fd, SignInRequest(ps));
+        SendAll(fd, PostRequest(path, httplib::detail::params_to_query_str(fields)));
         std::string answer = ReadUntilClosed(fd);
         close(fd);
         std::size_t start = answer.find("\r\n\r\n");
         if (start == std::string::npos) return -1;
         Json json = Json::parse(answer.substr(start + 4), nullptr, false);
         return json.is_object() ? json.value("s", -1) : -1;
+    }
+    int SignInStatusFrom(const char* sourceAddress, const std::string& ps) {
+        return StatusFrom(sourceAddress, "/user/session", {{"ps", ps}});
     }
 
     std::filesystem::path dir;

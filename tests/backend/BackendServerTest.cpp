@@ -153,7 +153,32 @@ TEST_F(BackendServerTest, RepeatedFailedSignInsBlockTheIdCodeForAMinute) {
     Register(UserJson("0801199054321", "otra"));
     EXPECT_EQ(SignIn("0801199054321", "otra").body["s"], 100);
 
+    // The count is the guessing client's: the user's own tablet elsewhere signs in and updates.
+    EXPECT_EQ(StatusFrom("127.0.0.2", "/user/session", {{"ps", "0801199012345"}, {"password", "clave"}}),
+              100);
+
     clockSeconds += 61;
+    EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 100);
+}
+
+// Anyone who knows an id code could otherwise stop that learner's synchronisation with ten wrong
+// updates a minute.
+TEST_F(BackendServerTest, AStrangersWrongPasswordsDoNotLockTheOwnerOutOfTheirUpdates) {
+    Register(UserJson("0801199012345", "clave"));
+    const std::string stranger = "127.0.0.2";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(
+            StatusFrom(stranger.c_str(), "/user/update",
+                       {{"user_json", UserJson("0801199012345", "adivina" + std::to_string(i)).dump()}}),
+            303);
+    // The stranger is slowed, even on finding the password...
+    EXPECT_EQ(StatusFrom(stranger.c_str(), "/user/update",
+                         {{"user_json", UserJson("0801199012345", "clave").dump()}}),
+              303);
+    // ...while the owner's tablet goes on synchronising.
+    Answer owner =
+        Post("/user/update", {{"user_json", UserJson("0801199012345", "clave", "Ana María").dump()}});
+    EXPECT_EQ(owner.body["s"], 300);
     EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 100);
 }
 
@@ -211,6 +236,16 @@ TEST_F(BackendServerTest, UpdateCreatesOrChangesTheUserOnlyWithItsPassword) {
     EXPECT_EQ(SignIn("0801199012345", "clave").body["user_data"]["first_name"], "Ana María");
 }
 
+namespace {
+// As many topics as asked, with ids from 1.
+Json Topics(int count) {
+    Json topics = Json::array();
+    for (int i = 1; i <= count; ++i)
+        topics.push_back(Topic(i, ""));
+    return topics;
+}
+} // namespace
+
 TEST_F(BackendServerTest, BadInputGetsTheOperationsFailureCodes) {
     struct Case {
         std::string path;
@@ -253,6 +288,8 @@ TEST_F(BackendServerTest, BadInputGetsTheOperationsFailureCodes) {
         {{{"lessons_played", LessonJson(0, 3, Json::array()).dump()}}, 501},
         {{{"lessons_played", LessonJson(id, 3, Json::array({Topic(0, "")})).dump()}}, 501},
         {{{"lessons_played", LessonJson(id + 100, 3, Json::array()).dump()}}, 503},
+        {{{"lessons_played", LessonJson(id, 3, Topics(501)).dump()}}, 503},
+        {{{"lessons_played", LessonJson(id, 3, Topics(500)).dump()}}, 500},
     };
     for (const auto& [fields, code] : lessonCases) {
         SCOPED_TRACE(fields.empty() ? std::string("no fields") : fields.begin()->second.substr(0, 40));

@@ -98,19 +98,17 @@ void BackendServer::Route() {
         Endpoint endpoint;
         Operation operation;
     };
-    auto formOnly = [this](std::string (BackendService::*operation)(const FormFields&)) {
-        return [this, operation](const FormFields& form, const HttpRequest&) {
-            return (service.*operation)(form);
+    auto byClient = [this](std::string (BackendService::*operation)(const FormFields&, const std::string&)) {
+        return [this, operation](const FormFields& form, const HttpRequest& req) {
+            return (service.*operation)(form, ClientKey(req.remoteAddress));
         };
     };
     const PostRoute posts[] = {
-        {"/user/session", Endpoint::Session,
-         [this](const FormFields& form, const HttpRequest& req) {
-             return service.SignIn(form, ClientKey(req.remoteAddress));
-         }},
-        {"/user/registry", Endpoint::Registry, formOnly(&BackendService::Register)},
-        {"/user/update", Endpoint::Update, formOnly(&BackendService::Update)},
-        {"/lesson/session", Endpoint::LessonSession, formOnly(&BackendService::ReportLesson)},
+        {"/user/session", Endpoint::Session, byClient(&BackendService::SignIn)},
+        {"/user/registry", Endpoint::Registry, byClient(&BackendService::Register)},
+        {"/user/update", Endpoint::Update, byClient(&BackendService::Update)},
+        {"/lesson/session", Endpoint::LessonSession,
+         [this](const FormFields& form, const HttpRequest&) { return service.ReportLesson(form); }},
     };
 
     // Refuses, before the body is read, a request that lacks the right app token.
