@@ -20,6 +20,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Button.h"
@@ -86,6 +87,10 @@ std::string MakeContent() {
                                 "current": )" +
                                   self + R"(, "next": )" + Ref("Other") + "}}",
                               false)));
+    // A build list of two scenes, for the scene chain.
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["Lesson", "Next"]})";
+    std::ofstream(root / "scenes" / "Next.json") << R"({"objects": [{"name": "NextMarker"}]})";
     write("A1", ScreenFile("A1", R"("next": )" + Ref("AEnd")));
     write("AEnd", ScreenFile("AEnd", ""));
     write("Other", ScreenFile("Other", ""));
@@ -234,6 +239,22 @@ TEST_F(Menus, TheLastChoicePressedIsWhereContinueLeads) {
     Continue().Press();
     Pass();
     EXPECT_EQ(Showing(), "Left");
+}
+
+TEST_F(Menus, SetNextSceneMakesContinueFadeOutAndLoadTheSceneOfItsBuildIndex) {
+    Load("");
+    int before = 0;
+    Continue().onClick.AddListener([&] { ++before; });
+    auto* chain = h.Create("Chain")->AddComponent<SetNextScene>();
+    chain->nextSceneIndex = 1;
+    h.StepFrames(1);
+    Continue().interactable = true;
+    Continue().Press();
+    EXPECT_EQ(before, 0) << "the button's earlier actions are replaced";
+    h.StepSeconds(0.2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Lesson") << "the fade-out comes first";
+    ASSERT_TRUE(h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Next"; }, 0.2));
+    EXPECT_TRUE(h.Find("NextMarker"));
 }
 
 TEST_F(Menus, TheDropSensorUnlocksContinueOnlyForTheExactCount) {
