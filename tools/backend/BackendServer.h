@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ public:
 
     // Port 0 takes a free port. Returns the bound port, or -1.
     int Bind(const std::string& host, int port);
+    // Lets another part of the program serve paths of its own from this server (the dashboard),
+    // with the same access log and error handling. Before Start().
+    void AddRoutes(const std::function<void(httplib::Server&)>& add) { add(*http); }
     // Serves on a thread of its own until Stop(); returns once requests are being accepted.
     void Start();
     void Stop();
