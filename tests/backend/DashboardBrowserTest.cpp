@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -135,6 +136,15 @@ public:
 
     void Open(const std::string& url) { Command("POST", "/url", {{"url", url}}); }
     std::string Url() { return Command("GET", "/url", nullptr)["value"].get<std::string>(); }
+    // The address once a navigation that a click started has reached it: WebDriver may answer the
+    // click while a redirect is still on its way.
+    std::string WaitForUrl(const std::string& expected) {
+        std::string url = Url();
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             url != expected && std::chrono::steady_clock::now() < until; url = Url())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return url;
+    }
     std::string Title() { return Command("GET", "/title", nullptr)["value"].get<std::string>(); }
 
     std::vector<std::string> Find(const std::string& css) {
@@ -253,7 +263,7 @@ TEST_F(DashboardBrowserTest, SignsInAndEveryPageShowsItsCharts) {
     browser.Type(name[0], kStaff);
     browser.Type(password[0], kStaffPassword);
     browser.Click(enter[0]);
-    EXPECT_EQ(browser.Url(), base + "/dashboard/");
+    ASSERT_EQ(browser.WaitForUrl(base + "/dashboard/"), base + "/dashboard/");
 
     const Visit visits[] = {
         {"/dashboard/", "resumen.png", "Resumen"},
@@ -287,7 +297,8 @@ TEST_F(DashboardBrowserTest, SignsInAndEveryPageShowsItsCharts) {
     ASSERT_EQ(search.size(), 1u);
     browser.Type(search[0], kLearners[2].idCode);
     browser.Click(browser.Find("main form button[type=submit]").at(0));
-    EXPECT_EQ(browser.Url(), base + "/dashboard/estudiantes/" + std::to_string(ids[2]));
+    EXPECT_EQ(browser.WaitForUrl(base + "/dashboard/estudiante?id=" + std::to_string(ids[2])),
+              base + "/dashboard/estudiante?id=" + std::to_string(ids[2]));
     EXPECT_EQ(browser.Title(), "Carlos Apellido · Tovra");
     const std::vector<std::uint8_t> png = browser.Screenshot();
     std::ofstream(shots / "estudiante.png", std::ios::binary)
@@ -295,7 +306,7 @@ TEST_F(DashboardBrowserTest, SignsInAndEveryPageShowsItsCharts) {
 
     // Signing out with the header's button ends on the sign-in page, and the pages are closed again.
     browser.Click(browser.Find("header form button").at(0));
-    EXPECT_EQ(browser.Url(), base + "/dashboard/entrar");
+    EXPECT_EQ(browser.WaitForUrl(base + "/dashboard/entrar"), base + "/dashboard/entrar");
     browser.Open(base + "/dashboard/lecciones");
     EXPECT_EQ(browser.Url(), base + "/dashboard/entrar");
 }

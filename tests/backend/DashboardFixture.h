@@ -19,6 +19,7 @@
 #include "BackendServer.h"
 #include "BackendService.h"
 #include "DashboardRoutes.h"
+#include "HttpServer.h"
 #include "PasswordVault.h"
 #include "SqliteBackendStore.h"
 #include "SqliteDashboardStore.h"
@@ -145,7 +146,7 @@ protected:
         options.today = [] { return std::string("2026-03-01"); };
         dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(options));
         server = std::make_unique<BackendServer>(*service, kToken);
-        server->AddRoutes([this](httplib::Server& http) { dashboard->AddTo(http); });
+        server->AddRoutes([this](HttpServer& http) { dashboard->AddTo(http); });
         port = server->Bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         server->Start();

@@ -8,10 +8,9 @@ using namespace dashboard_test;
 using DashboardTest = DashboardFixture;
 
 TEST_F(DashboardTest, SignInGivesAStrictSessionCookieAndEveryPageNeedsIt) {
-    for (const char* path :
-         {"/dashboard/", "/dashboard/registros", "/dashboard/lecciones", "/dashboard/pantallas",
-          "/dashboard/tabletas", "/dashboard/estudiantes", "/dashboard/descargas/lecciones.csv",
-          "/dashboard/estudiantes/1", "/dashboard/nada"}) {
+    for (const char* path : {"/dashboard/", "/dashboard/registros", "/dashboard/lecciones",
+                             "/dashboard/pantallas", "/dashboard/tabletas", "/dashboard/estudiantes",
+                             "/dashboard/descargas?tabla=lecciones", "/dashboard/estudiante?id=1"}) {
         Answer a = Get(path);
         EXPECT_EQ(a.status, 303) << path;
         EXPECT_EQ(a.Header("Location"), "/dashboard/entrar") << path;
@@ -170,22 +169,22 @@ TEST_F(DashboardTest, EachTableHasTheFixturesFiguresUnderEachFilter) {
         {"lessons", "", "lecciones",
          "leccion,nombre,iniciadas,terminadas,registrados_que_la_terminaron,parte_de_los_registrados\r\n"
          "1,Ahorro,4,2,2,0.4000\r\n2,Presupuesto,1,1,1,0.2000\r\n"},
-        {"lessons in Atlántida", "?departamento=Atl%C3%A1ntida", "lecciones",
+        {"lessons in Atlántida", "&departamento=Atl%C3%A1ntida", "lecciones",
          "leccion,nombre,iniciadas,terminadas,registrados_que_la_terminaron,parte_de_los_registrados\r\n"
          "1,Ahorro,2,1,1,0.5000\r\n2,Presupuesto,1,1,1,0.5000\r\n"},
-        {"lessons of campaign 8", "?campana=8", "lecciones",
+        {"lessons of campaign 8", "&campana=8", "lecciones",
          "leccion,nombre,iniciadas,terminadas,registrados_que_la_terminaron,parte_de_los_registrados\r\n"
          "1,Ahorro,2,1,1,0.5000\r\n2,Presupuesto,0,0,0,0.0000\r\n"},
         // Learners registered up to 10 January: Rosa and Berta; lesson 1 begun then by both, finished by
         // Rosa.
-        {"lessons in early January", "?desde=2026-01-01&hasta=2026-01-10", "lecciones",
+        {"lessons in early January", "&desde=2026-01-01&hasta=2026-01-10", "lecciones",
          "leccion,nombre,iniciadas,terminadas,registrados_que_la_terminaron,parte_de_los_registrados\r\n"
          "1,Ahorro,2,1,1,0.5000\r\n2,Presupuesto,0,0,1,0.5000\r\n"},
-        {"screens", "?leccion=1", "pantallas",
+        {"screens", "&leccion=1", "pantallas",
          "leccion,pantalla,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
          "repeticiones_por_vez,destaca\r\n1,1,4,25.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
          "1,2,3,80.0,0.6667,1.0000,0.3333,0.3333,1\r\n1,3,2,20.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
-        {"screens of campaign 7", "?leccion=1&campana=7", "pantallas",
+        {"screens of campaign 7", "&leccion=1&campana=7", "pantallas",
          "leccion,pantalla,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
          "repeticiones_por_vez,destaca\r\n1,1,2,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
          "1,2,2,80.0,0.5000,1.0000,0.0000,0.0000,1\r\n1,3,1,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
@@ -193,12 +192,12 @@ TEST_F(DashboardTest, EachTableHasTheFixturesFiguresUnderEachFilter) {
          "tableta,estudiantes,ultima_sincronizacion,dias_sin_sincronizar\r\n"
          "tableta-a@programa.hn,2,2026-01-20 12:00:00,40\r\n,1,2026-02-03 09:00:00,26\r\n"
          "tableta-b@programa.hn,2,2026-02-03 12:00:00,26\r\n"},
-        {"devices synced in February", "?desde=2026-02-01", "tabletas",
+        {"devices synced in February", "&desde=2026-02-01", "tabletas",
          "tableta,estudiantes,ultima_sincronizacion,dias_sin_sincronizar\r\n,1,2026-02-03 09:00:00,26\r\n"
          "tableta-b@programa.hn,2,2026-02-03 12:00:00,26\r\n"},
     };
     for (const CsvCase& c : cases) {
-        Answer a = Get(std::string("/dashboard/descargas/") + c.table + ".csv" + c.query);
+        Answer a = Get(std::string("/dashboard/descargas?tabla=") + c.table + c.query);
         ASSERT_EQ(a.status, 200) << c.name;
         EXPECT_EQ(a.Header("Content-Type"), "text/csv; charset=utf-8") << c.name;
         EXPECT_EQ(a.Header("Content-Disposition"),
@@ -207,7 +206,7 @@ TEST_F(DashboardTest, EachTableHasTheFixturesFiguresUnderEachFilter) {
         if (c.expected.empty()) continue;
         EXPECT_EQ(a.body.substr(bom.size()), c.expected) << c.name;
     }
-    Answer departments = Get("/dashboard/descargas/registros-departamentos.csv");
+    Answer departments = Get("/dashboard/descargas?tabla=registros-departamentos");
     EXPECT_NE(departments.body.find("\r\nAtlántida,2\r\nColón,0\r\nComayagua,2\r\n"), std::string::npos);
     EXPECT_NE(departments.body.find("\r\nSin municipio,1\r\n"), std::string::npos);
     EXPECT_TRUE(engine::Log::Contains("Dashboard: staff ana.lopez downloaded lecciones.csv"));
@@ -229,7 +228,7 @@ TEST_F(DashboardTest, PagesShowTheFiguresAsChartsAndTables) {
         ASSERT_EQ(page.status, 200) << path;
         EXPECT_NE(page.body.find("<svg class=\"chart\" role=\"img\""), std::string::npos) << path;
         EXPECT_NE(page.body.find("<table>"), std::string::npos) << path;
-        EXPECT_NE(page.body.find("/dashboard/descargas/"), std::string::npos) << path;
+        EXPECT_NE(page.body.find("/dashboard/descargas?tabla="), std::string::npos) << path;
     }
     Answer screens = Get("/dashboard/pantallas?leccion=1");
     EXPECT_NE(screens.body.find("class=\"bar highlight\""), std::string::npos) << "screen 2 stands out";
@@ -248,10 +247,10 @@ TEST_F(DashboardTest, PersonalDataShowsOnlyOnTheLearnersOwnPage) {
     std::string everything;
     for (const char* path :
          {"/dashboard/", "/dashboard/registros", "/dashboard/lecciones", "/dashboard/pantallas",
-          "/dashboard/tabletas", "/dashboard/descargas/registros-departamentos.csv",
-          "/dashboard/descargas/registros-municipios.csv", "/dashboard/descargas/registros-semanas.csv",
-          "/dashboard/descargas/lecciones.csv", "/dashboard/descargas/pantallas.csv?leccion=1",
-          "/dashboard/descargas/tabletas.csv"})
+          "/dashboard/tabletas", "/dashboard/descargas?tabla=registros-departamentos",
+          "/dashboard/descargas?tabla=registros-municipios", "/dashboard/descargas?tabla=registros-semanas",
+          "/dashboard/descargas?tabla=lecciones", "/dashboard/descargas?tabla=pantallas&leccion=1",
+          "/dashboard/descargas?tabla=tabletas"})
         everything += Get(path).body;
     for (const Learner& l : kLearners) {
         EXPECT_EQ(everything.find(l.firstName), std::string::npos) << l.firstName;
@@ -263,7 +262,7 @@ TEST_F(DashboardTest, PersonalDataShowsOnlyOnTheLearnersOwnPage) {
     Answer found = Request("POST", "/dashboard/estudiantes",
                            "csrf=" + FormToken(page.body) + "&buscar=" + kLearners[0].idCode);
     ASSERT_EQ(found.status, 303);
-    const std::string path = "/dashboard/estudiantes/" + std::to_string(ids[0]);
+    const std::string path = "/dashboard/estudiante?id=" + std::to_string(ids[0]);
     EXPECT_EQ(found.Header("Location"), path);
     Answer learner = Get(path);
     ASSERT_EQ(learner.status, 200);
@@ -279,11 +278,12 @@ TEST_F(DashboardTest, PersonalDataShowsOnlyOnTheLearnersOwnPage) {
     Answer byPhone =
         Request("POST", "/dashboard/estudiantes",
                 "csrf=" + FormToken(page.body) + "&buscar=9" + std::string(kLearners[2].idCode + 6));
-    EXPECT_EQ(byPhone.Header("Location"), "/dashboard/estudiantes/" + std::to_string(ids[2]));
+    EXPECT_EQ(byPhone.Header("Location"), "/dashboard/estudiante?id=" + std::to_string(ids[2]));
     EXPECT_EQ(
         Request("POST", "/dashboard/estudiantes", "csrf=" + FormToken(page.body) + "&buscar=123").status,
         404);
-    EXPECT_EQ(Get("/dashboard/estudiantes/999999").status, 404);
+    EXPECT_EQ(Get("/dashboard/estudiante?id=999999").status, 404);
+    EXPECT_EQ(Get("/dashboard/estudiante?id=x").status, 404);
 
     // Nothing the staff did put a learner's personal data into the log.
     for (const auto& entry : engine::Log::Captured())
@@ -301,14 +301,14 @@ TEST_F(DashboardTest, FiguresFollowLaterWritesAndAreRebuiltForADatabaseWrittenWi
     moved["town_id"] = "19";
     now = "2026-02-11 12:00:00";
     ASSERT_EQ(Json::parse(service->Update({{"user_json", Json{{"user_json", moved}}.dump()}}))["s"], 300);
-    Answer lessons = Get("/dashboard/descargas/lecciones.csv?departamento=Comayagua");
+    Answer lessons = Get("/dashboard/descargas?tabla=lecciones&departamento=Comayagua");
     EXPECT_NE(lessons.body.find("\r\n1,Ahorro,3,2,2,0.6667\r\n"), std::string::npos) << lessons.body;
-    Answer screens = Get("/dashboard/descargas/pantallas.csv?leccion=1&departamento=Comayagua");
+    Answer screens = Get("/dashboard/descargas?tabla=pantallas&leccion=1&departamento=Comayagua");
     EXPECT_NE(screens.body.find("\r\n1,1,3,"), std::string::npos) << screens.body;
     EXPECT_NE(screens.body.find("\r\n1,3,2,"), std::string::npos) << screens.body;
-    EXPECT_NE(
-        Get("/dashboard/descargas/tabletas.csv").body.find("tableta-a@programa.hn,2,2026-02-11 12:00:00,18"),
-        std::string::npos);
+    EXPECT_NE(Get("/dashboard/descargas?tabla=tabletas")
+                  .body.find("tableta-a@programa.hn,2,2026-02-11 12:00:00,18"),
+              std::string::npos);
 
     // The same data written by a backend that never had the dashboard open.
     Close();
@@ -344,13 +344,13 @@ TEST_F(DashboardTest, FiguresFollowLaterWritesAndAreRebuiltForADatabaseWrittenWi
     Serve();
     cookies.clear();
     SignInAsStaff();
-    EXPECT_NE(Get("/dashboard/descargas/lecciones.csv")
+    EXPECT_NE(Get("/dashboard/descargas?tabla=lecciones")
                   .body.find("\r\n1,Ahorro,4,2,2,0.4000\r\n2,Presupuesto,1,1,1,"),
               std::string::npos);
-    EXPECT_NE(
-        Get("/dashboard/descargas/tabletas.csv").body.find("tableta-a@programa.hn,2,2026-01-20 12:00:00,40"),
-        std::string::npos);
-    EXPECT_NE(Get("/dashboard/descargas/pantallas.csv?leccion=1").body.find("1,2,3,80.0,0.6667,1.0000"),
+    EXPECT_NE(Get("/dashboard/descargas?tabla=tabletas")
+                  .body.find("tableta-a@programa.hn,2,2026-01-20 12:00:00,40"),
+              std::string::npos);
+    EXPECT_NE(Get("/dashboard/descargas?tabla=pantallas&leccion=1").body.find("1,2,3,80.0,0.6667,1.0000"),
               std::string::npos);
 }
 
@@ -375,7 +375,7 @@ TEST_F(DashboardTest, CountersOfAnyTextLeaveTheLessonStoredAndCountAsNothingOrAC
     Json answer =
         Json::parse(service->ReportLesson({{"lessons_played", Json{{"lessons_played", lesson}}.dump()}}));
     ASSERT_EQ(answer["s"], 500) << answer.dump();
-    Answer csv = Get("/dashboard/descargas/pantallas.csv?leccion=3");
+    Answer csv = Get("/dashboard/descargas?tabla=pantallas&leccion=3");
     EXPECT_NE(csv.body.find("\r\n3,1,1,60.0,0.0000,0.0000,"), std::string::npos) << csv.body;
     EXPECT_NE(csv.body.find("\r\n3,2,1,60.0,0.0000,0.0000,"), std::string::npos);
     EXPECT_NE(csv.body.find("\r\n3,3,1,60.0,1.0000,1000000.0000,"), std::string::npos);

@@ -8,7 +8,8 @@ namespace backend {
 
 std::string BackendUsage() {
     return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE]\n"
-           "                    [--key-file FILE] [--session-rate N] [--town-offset N] [--help]\n"
+           "                    [--key-file FILE] [--session-rate N] [--client-connections N]\n"
+           "                    [--workers N] [--town-offset N] [--help]\n"
            "       tovra-backend --db FILE --add-staff NAME | --remove-staff NAME\n"
            "\n"
            "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1, and the\n"
@@ -25,6 +26,9 @@ std::string BackendUsage() {
            "                 mode 0600 when missing (default: the database file name plus \".key\");\n"
            "                 or set TOVRA_BACKEND_KEY to the key as 64 hexadecimal characters\n"
            "  --session-rate N  sign-in requests one client address may make per minute (default 30)\n"
+           "  --client-connections N  connections one client address may hold open at once\n"
+           "                 (default 64; tablets behind one router share its address)\n"
+           "  --workers N    threads that handle requests (default: twice the processors, at least 8)\n"
            "  --town-offset N  the app's municipalitiesIndexOffset: a learner's town_id is the\n"
            "                 municipality's position in the list plus N (default 1, as the app ships)\n"
            "  --add-staff NAME  ask for a password and set it for the dashboard account NAME, making\n"
@@ -53,8 +57,8 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             return parsed;
         }
         if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns" &&
-            arg != "--key-file" && arg != "--session-rate" && arg != "--town-offset" &&
-            arg != "--add-staff" && arg != "--remove-staff") {
+            arg != "--key-file" && arg != "--session-rate" && arg != "--client-connections" &&
+            arg != "--workers" && arg != "--town-offset" && arg != "--add-staff" && arg != "--remove-staff") {
             parsed.error = "unknown argument: " + arg;
             return parsed;
         }
@@ -80,14 +84,16 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             o.host = value;
         } else if (arg == "--key-file") {
             o.keyFile = value;
-        } else if (arg == "--session-rate") {
-            int rate = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-            if (ec != std::errc() || end != value.data() + value.size() || rate < 1) {
-                parsed.error = "--session-rate needs a whole number of at least 1, not " + value;
+        } else if (arg == "--session-rate" || arg == "--client-connections" || arg == "--workers") {
+            int number = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
+                parsed.error = arg + " needs a whole number of at least 1, not " + value;
                 return parsed;
             }
-            o.sessionRate = rate;
+            (arg == "--session-rate" ? o.sessionRate
+             : arg == "--workers"    ? o.workers
+                                     : o.clientConnections) = number;
         } else if (arg == "--town-offset") {
             int offset = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), offset);

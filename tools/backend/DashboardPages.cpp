@@ -113,10 +113,10 @@ std::string FilterForm(const PageFrame& frame, const TownMap& towns, const char*
 }
 
 std::string CsvLink(const PageFrame& frame, const std::string& table, const std::string& extraQuery = {}) {
-    std::string query = frame.filter.query;
-    if (!extraQuery.empty()) query += (query.empty() ? "?" : "&") + extraQuery;
-    return "<p class=\"csv\"><a href=\"/dashboard/descargas/" + table + ".csv" + Escape(query) +
-           "\" download>Descargar la tabla (CSV)</a></p>";
+    std::string href = "/dashboard/descargas?tabla=" + table;
+    if (!frame.filter.query.empty()) href += "&" + frame.filter.query.substr(1);
+    if (!extraQuery.empty()) href += "&" + extraQuery;
+    return "<p class=\"csv\"><a href=\"" + Escape(href) + "\" download>Descargar la tabla (CSV)</a></p>";
 }
 
 std::string Section(const std::string& title, const std::string& content) {

@@ -1,13 +1,14 @@
 #include "DashboardRoutes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 
-#include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include "BackendServer.h"
-#include "DashboardPages.h"
+#include "HttpServer.h"
 #include "engine/core/Log.h"
 
 namespace backend {
@@ -30,23 +31,31 @@ std::string ContentPolicy() {
            "'; img-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
 }
 
-void Protect(httplib::Response& res) {
+HttpResponse Answer(int status, std::string contentType, std::string body) {
     static const std::string policy = ContentPolicy();
-    res.set_header("Content-Security-Policy", policy);
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Referrer-Policy", "no-referrer");
-    // Pages show figures of the moment and, on a learner's page, personal data: nothing is kept.
-    res.set_header("Cache-Control", "no-store");
+    HttpResponse res{status, std::move(contentType), std::move(body), {}};
+    res.headers = {{"Content-Security-Policy", policy},
+                   {"X-Content-Type-Options", "nosniff"},
+                   {"X-Frame-Options", "DENY"},
+                   {"Referrer-Policy", "no-referrer"},
+                   // Pages show figures of the moment and, on a learner's page, personal data: nothing
+                   // is kept.
+                   {"Cache-Control", "no-store"}};
+    return res;
 }
 
-void Redirect(httplib::Response& res, const std::string& to) {
-    res.status = 303;
-    res.set_header("Location", to);
+HttpResponse Html(int status, std::string body) {
+    return Answer(status, kHtml, std::move(body));
 }
 
-std::string CookieValue(const httplib::Request& req, const std::string& name) {
-    const std::string header = req.get_header_value("Cookie");
+HttpResponse Redirect(const std::string& to) {
+    HttpResponse res = Answer(303, "", "");
+    res.headers.emplace_back("Location", to);
+    return res;
+}
+
+std::string CookieValue(const HttpRequest& req, const std::string& name) {
+    const std::string header = req.Header("cookie");
     std::size_t pos = 0;
     while (pos < header.size()) {
         std::size_t end = header.find(';', pos);
@@ -64,30 +73,29 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
 
 // The proxy in front says whether the browser came over HTTPS; a client that claims it only makes
 // its own cookie stricter.
-bool OverHttps(const httplib::Request& req) {
-    return req.get_header_value("X-Forwarded-Proto") == "https";
+bool OverHttps(const HttpRequest& req) {
+    return req.Header("x-forwarded-proto") == "https";
 }
 
-std::string Cookie(const httplib::Request& req, const char* name, const std::string& value,
-                   std::int64_t maxAge) {
-    return std::string(name) + "=" + value + "; Path=/dashboard; Max-Age=" + std::to_string(maxAge) +
-           "; HttpOnly; SameSite=Strict" + (OverHttps(req) ? "; Secure" : "");
+void SetCookie(HttpResponse& res, const HttpRequest& req, const char* name, const std::string& value,
+               std::int64_t maxAge) {
+    res.headers.emplace_back("Set-Cookie", std::string(name) + "=" + value + "; Path=/dashboard; Max-Age=" +
+                                               std::to_string(maxAge) + "; HttpOnly; SameSite=Strict" +
+                                               (OverHttps(req) ? "; Secure" : ""));
 }
 
-std::map<std::string, std::string> QueryFields(const httplib::Request& req) {
-    std::map<std::string, std::string> fields;
-    for (const auto& [name, value] : req.params)
-        fields.emplace(name, value);
-    return fields;
+// Refuses a form body larger than any of the dashboard's before it is read.
+std::optional<HttpResponse> SmallForm(const HttpRequest& req) {
+    const std::string length = req.Header("content-length");
+    std::uint64_t bytes = 0;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), bytes);
+    if (ec == std::errc() && end == length.data() + length.size() && bytes > kMaxFormBytes)
+        return HttpResponse{413, "text/plain; charset=utf-8", "Formulario demasiado grande", {}};
+    return std::nullopt;
 }
 
-bool ReadForm(const httplib::Request& req, httplib::Response& res, std::map<std::string, std::string>& form) {
-    if (req.body.size() > kMaxFormBytes) {
-        res.status = 413;
-        return false;
-    }
-    form = DecodeForm(req.body);
-    return true;
+std::map<std::string, std::string> Form(const HttpRequest& req) {
+    return req.body.size() > kMaxFormBytes ? std::map<std::string, std::string>{} : DecodeForm(req.body);
 }
 
 const std::string& Field(const std::map<std::string, std::string>& form, const char* name) {
@@ -122,222 +130,195 @@ std::string DashboardRoutes::Today() const {
     return today();
 }
 
-bool DashboardRoutes::SignedIn(const httplib::Request& req, httplib::Response& res, Staff& staff) {
-    Protect(res);
+std::optional<DashboardRoutes::Staff> DashboardRoutes::SignedIn(const HttpRequest& req) {
+    Staff staff;
     staff.token = CookieValue(req, SessionCookie);
     std::optional<std::string> name = auth.StaffOf(staff.token);
-    if (!name) {
-        Redirect(res, kSignInPath);
-        return false;
-    }
+    if (!name) return std::nullopt;
     staff.name = *name;
     staff.frame.staffName = *name;
     staff.frame.formToken = DashboardAuth::FormToken(staff.token);
-    staff.frame.filter = ReadFilter(QueryFields(req), towns);
-    return true;
+    staff.frame.filter = ReadFilter(DecodeForm(req.query), towns);
+    return staff;
 }
 
-void DashboardRoutes::Page(const httplib::Request& req, httplib::Response& res,
-                           const std::function<std::string(const Staff&)>& build) {
-    Staff staff;
-    if (!SignedIn(req, res, staff)) return;
-    res.set_content(build(staff), kHtml);
+HttpResponse DashboardRoutes::Page(const HttpRequest& req,
+                                   const std::function<std::string(const Staff&)>& build) {
+    std::optional<Staff> staff = SignedIn(req);
+    if (!staff) return Redirect(kSignInPath);
+    return Html(200, build(*staff));
 }
 
-void DashboardRoutes::ShowSignIn(const httplib::Request& req, httplib::Response& res, int status,
-                                 const std::string& message, const std::string& name) {
-    Protect(res);
+RegistrationFigures DashboardRoutes::RegistrationsOf(const PageFilter& filter) {
+    return Registrations(towns, store.LearnersByTown(filter.selection), store.LearnersByDay(filter.selection),
+                         filter.department);
+}
+
+HttpResponse DashboardRoutes::SignInPage(const HttpRequest& req, int status, const std::string& message,
+                                         const std::string& name) {
     // A fresh token for the form, in a cookie of its own: a page of another site can post the
     // form but cannot read the cookie to fill in the field.
     const std::string token = DashboardAuth::NewToken();
-    res.set_header("Set-Cookie", Cookie(req, SignInCookie, token, 3600));
-    res.status = status;
-    res.set_content(pages::SignIn(DashboardAuth::FormToken(token), message, name), kHtml);
+    HttpResponse res = Html(status, pages::SignIn(DashboardAuth::FormToken(token), message, name));
+    SetCookie(res, req, SignInCookie, token, 3600);
+    return res;
 }
 
-void DashboardRoutes::SignInPost(const httplib::Request& req, httplib::Response& res) {
-    std::map<std::string, std::string> form;
-    if (!ReadForm(req, res, form)) return;
+HttpResponse DashboardRoutes::SignInPost(const HttpRequest& req) {
+    const std::map<std::string, std::string> form = Form(req);
     const std::string& name = Field(form, "usuario");
-    if (!DashboardAuth::FormTokenMatches(CookieValue(req, SignInCookie), Field(form, "csrf"))) {
-        ShowSignIn(req, res, 403,
-                   "La página de entrada caducó o no vino de este servidor; vuelva a intentarlo.", name);
-        return;
-    }
+    if (!DashboardAuth::FormTokenMatches(CookieValue(req, SignInCookie), Field(form, "csrf")))
+        return SignInPage(
+            req, 403, "La página de entrada caducó o no vino de este servidor; vuelva a intentarlo.", name);
     DashboardAuth::SignIn result =
-        auth.SignInStaff(name, Field(form, "contrasena"), ClientKey(req.remote_addr));
+        auth.SignInStaff(name, Field(form, "contrasena"), ClientKey(req.remoteAddress));
     switch (result.outcome) {
-    case DashboardAuth::Outcome::SignedIn:
+    case DashboardAuth::Outcome::SignedIn: {
         engine::Log::Info("Dashboard: staff " + name + " signed in");
-        Protect(res);
-        res.set_header("Set-Cookie", Cookie(req, SessionCookie, result.token, auth.SessionSeconds()));
-        Redirect(res, "/dashboard/");
-        return;
+        HttpResponse res = Redirect("/dashboard/");
+        SetCookie(res, req, SessionCookie, result.token, auth.SessionSeconds());
+        SetCookie(res, req, SignInCookie, "", 0);
+        return res;
+    }
     case DashboardAuth::Outcome::Refused:
         engine::Log::Warning(result.knownName
                                  ? "Dashboard: failed sign-in of staff " + name
                                  : std::string("Dashboard: failed sign-in with an unknown staff name"));
-        ShowSignIn(req, res, 401, "Usuario o contraseña incorrectos.", name);
-        return;
-    case DashboardAuth::Outcome::Blocked: {
-        engine::Log::Warning(result.knownName
-                                 ? "Dashboard: sign-in of staff " + name + " blocked after failures"
-                                 : std::string("Dashboard: sign-in blocked after failures"));
-        const std::int64_t minutes = std::max<std::int64_t>(1, (result.retryAfter + 59) / 60);
-        ShowSignIn(req, res, 429,
-                   "Demasiados intentos fallidos. Intente de nuevo en " + std::to_string(minutes) +
-                       (minutes == 1 ? " minuto." : " minutos."),
-                   name);
-        res.set_header("Retry-After", std::to_string(std::max<std::int64_t>(1, result.retryAfter)));
-        return;
+        return SignInPage(req, 401, "Usuario o contraseña incorrectos.", name);
+    case DashboardAuth::Outcome::Blocked:
+        break;
     }
-    }
+    engine::Log::Warning(result.knownName ? "Dashboard: sign-in of staff " + name + " blocked after failures"
+                                          : std::string("Dashboard: sign-in blocked after failures"));
+    const std::int64_t minutes = std::max<std::int64_t>(1, (result.retryAfter + 59) / 60);
+    HttpResponse res = SignInPage(req, 429,
+                                  "Demasiados intentos fallidos. Intente de nuevo en " +
+                                      std::to_string(minutes) + (minutes == 1 ? " minuto." : " minutos."),
+                                  name);
+    res.headers.emplace_back("Retry-After", std::to_string(std::max<std::int64_t>(1, result.retryAfter)));
+    return res;
 }
 
-void DashboardRoutes::SignOutPost(const httplib::Request& req, httplib::Response& res) {
-    Staff staff;
-    if (!SignedIn(req, res, staff)) return;
-    std::map<std::string, std::string> form;
-    if (!ReadForm(req, res, form)) return;
-    if (!DashboardAuth::FormTokenMatches(staff.token, Field(form, "csrf"))) {
-        res.status = 403;
-        res.set_content("Formulario no válido", "text/plain; charset=utf-8");
-        return;
-    }
-    auth.SignOut(staff.token);
-    engine::Log::Info("Dashboard: staff " + staff.name + " signed out");
-    res.set_header("Set-Cookie", Cookie(req, SessionCookie, "", 0));
-    Redirect(res, kSignInPath);
+HttpResponse DashboardRoutes::SignOutPost(const HttpRequest& req) {
+    std::optional<Staff> staff = SignedIn(req);
+    if (!staff) return Redirect(kSignInPath);
+    if (!DashboardAuth::FormTokenMatches(staff->token, Field(Form(req), "csrf")))
+        return Answer(403, "text/plain; charset=utf-8", "Formulario no válido");
+    auth.SignOut(staff->token);
+    engine::Log::Info("Dashboard: staff " + staff->name + " signed out");
+    HttpResponse res = Redirect(kSignInPath);
+    SetCookie(res, req, SessionCookie, "", 0);
+    return res;
 }
 
-void DashboardRoutes::SearchPost(const httplib::Request& req, httplib::Response& res) {
-    Staff staff;
-    if (!SignedIn(req, res, staff)) return;
-    std::map<std::string, std::string> form;
-    if (!ReadForm(req, res, form)) return;
-    if (!DashboardAuth::FormTokenMatches(staff.token, Field(form, "csrf"))) {
-        res.status = 403;
-        res.set_content(
-            pages::LearnerSearch(staff.frame, "El formulario no vino de esta página; vuelva a buscar."),
-            kHtml);
-        return;
-    }
+HttpResponse DashboardRoutes::SearchPost(const HttpRequest& req) {
+    std::optional<Staff> staff = SignedIn(req);
+    if (!staff) return Redirect(kSignInPath);
+    const std::map<std::string, std::string> form = Form(req);
+    if (!DashboardAuth::FormTokenMatches(staff->token, Field(form, "csrf")))
+        return Html(403, pages::LearnerSearch(staff->frame,
+                                              "El formulario no vino de esta página; vuelva a buscar."));
     const std::string& wanted = Field(form, "buscar");
     std::optional<std::int64_t> userId;
     if (!wanted.empty() && wanted.size() <= 64) userId = store.FindLearner(wanted);
-    if (!userId) {
-        res.status = 404;
-        res.set_content(
-            pages::LearnerSearch(staff.frame, "Ningún estudiante tiene ese número de identidad o teléfono."),
-            kHtml);
-        return;
-    }
-    Redirect(res, "/dashboard/estudiantes/" + std::to_string(*userId));
+    if (!userId)
+        return Html(404, pages::LearnerSearch(staff->frame,
+                                              "Ningún estudiante tiene ese número de identidad o teléfono."));
+    // The learner's id goes in the query, which the access log leaves out.
+    return Redirect("/dashboard/estudiante?id=" + std::to_string(*userId));
 }
 
-void DashboardRoutes::LearnerPage(const httplib::Request& req, httplib::Response& res) {
-    Staff staff;
-    if (!SignedIn(req, res, staff)) return;
+HttpResponse DashboardRoutes::LearnerPage(const HttpRequest& req) {
+    std::optional<Staff> staff = SignedIn(req);
+    if (!staff) return Redirect(kSignInPath);
+    const std::string id = Field(DecodeForm(req.query), "id");
+    std::int64_t userId = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), userId);
     std::optional<LearnerDetails> learner;
-    try {
-        learner = store.Learner(std::stoll(req.matches[1].str()));
-    } catch (const std::out_of_range&) {
-    }
-    if (!learner) {
-        res.status = 404;
-        res.set_content(pages::NotFound(staff.frame), kHtml);
-        return;
-    }
-    engine::Log::Info("Dashboard: staff " + staff.name + " opened the page of learner " +
+    if (ec == std::errc() && end == id.data() + id.size() && userId > 0) learner = store.Learner(userId);
+    if (!learner) return Html(404, pages::NotFound(staff->frame));
+    engine::Log::Info("Dashboard: staff " + staff->name + " opened the page of learner " +
                       std::to_string(learner->userId));
-    res.set_content(pages::Learner(staff.frame, towns, *learner), kHtml);
+    return Html(200, pages::Learner(staff->frame, towns, *learner));
 }
 
-void DashboardRoutes::Download(const httplib::Request& req, httplib::Response& res) {
-    Staff staff;
-    if (!SignedIn(req, res, staff)) return;
-    const std::string table = req.matches[1].str();
-    const DashboardFilter& filter = staff.frame.filter.selection;
+HttpResponse DashboardRoutes::Download(const HttpRequest& req) {
+    std::optional<Staff> staff = SignedIn(req);
+    if (!staff) return Redirect(kSignInPath);
+    const std::string table = Field(DecodeForm(req.query), "tabla");
+    const PageFilter& filter = staff->frame.filter;
     std::string body;
-    auto registrations = [&] {
-        return Registrations(towns, store.LearnersByTown(filter), store.LearnersByDay(filter),
-                             staff.frame.filter.department);
-    };
     if (table == "registros-departamentos") {
-        body = csv::Departments(registrations());
+        body = csv::Departments(RegistrationsOf(filter));
     } else if (table == "registros-municipios") {
-        body = csv::Municipalities(registrations());
+        body = csv::Municipalities(RegistrationsOf(filter));
     } else if (table == "registros-semanas") {
-        body = csv::Weeks(registrations());
+        body = csv::Weeks(RegistrationsOf(filter));
     } else if (table == "lecciones") {
-        body = csv::Lessons(backend::Lessons(store.LessonFigures(filter), registrations().total));
+        body = csv::Lessons(
+            backend::Lessons(store.LessonFigures(filter.selection), RegistrationsOf(filter).total));
     } else if (table == "pantallas") {
-        const int lessonId = staff.frame.filter.lessonId;
-        body = csv::Screens(lessonId, backend::Screens(store.TopicFigures(lessonId, filter)));
+        body = csv::Screens(filter.lessonId,
+                            backend::Screens(store.TopicFigures(filter.lessonId, filter.selection)));
     } else if (table == "tabletas") {
-        body = csv::Devices(backend::Devices(store.Devices(filter), filter, Today()));
+        body = csv::Devices(backend::Devices(store.Devices(filter.selection), filter.selection, Today()));
     } else {
-        res.status = 404;
-        res.set_content(pages::NotFound(staff.frame), kHtml);
-        return;
+        return Html(404, pages::NotFound(staff->frame));
     }
-    engine::Log::Info("Dashboard: staff " + staff.name + " downloaded " + table + ".csv");
-    res.set_header("Content-Disposition", "attachment; filename=\"" + table + ".csv\"");
-    res.set_content(body, "text/csv; charset=utf-8");
+    engine::Log::Info("Dashboard: staff " + staff->name + " downloaded " + table + ".csv");
+    HttpResponse res = Answer(200, "text/csv; charset=utf-8", std::move(body));
+    res.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + table + ".csv\"");
+    return res;
 }
 
-void DashboardRoutes::AddTo(httplib::Server& http) {
-    using httplib::Request;
-    using httplib::Response;
-    http.Get("/dashboard", [](const Request&, Response& res) {
-        res.status = 301;
-        res.set_header("Location", "/dashboard/");
+void DashboardRoutes::AddTo(HttpServer& http) {
+    http.Route("GET", "/dashboard", [](const HttpRequest&) {
+        HttpResponse res{301, "", "", {}};
+        res.headers.emplace_back("Location", "/dashboard/");
+        return res;
     });
-    http.Get(kSignInPath, [this](const Request& req, Response& res) {
-        if (auth.StaffOf(CookieValue(req, SessionCookie))) {
-            Protect(res);
-            Redirect(res, "/dashboard/");
-            return;
-        }
-        ShowSignIn(req, res, 200, "", "");
+    http.Route("GET", kSignInPath, [this](const HttpRequest& req) {
+        if (auth.StaffOf(CookieValue(req, SessionCookie))) return Redirect("/dashboard/");
+        return SignInPage(req, 200, "", "");
     });
-    http.Post(kSignInPath, [this](const Request& req, Response& res) { SignInPost(req, res); });
-    http.Post("/dashboard/salir", [this](const Request& req, Response& res) { SignOutPost(req, res); });
+    http.Route(
+        "POST", kSignInPath, [this](const HttpRequest& req) { return SignInPost(req); }, SmallForm);
+    http.Route(
+        "POST", "/dashboard/salir", [this](const HttpRequest& req) { return SignOutPost(req); }, SmallForm);
+    http.Route(
+        "POST", "/dashboard/estudiantes", [this](const HttpRequest& req) { return SearchPost(req); },
+        SmallForm);
+    http.Route("GET", "/dashboard/estudiante", [this](const HttpRequest& req) { return LearnerPage(req); });
+    http.Route("GET", "/dashboard/descargas", [this](const HttpRequest& req) { return Download(req); });
 
-    http.Get("/dashboard/", [this](const Request& req, Response& res) {
-        Page(req, res, [this](const Staff& s) {
-            const DashboardFilter& f = s.frame.filter.selection;
-            RegistrationFigures r = Registrations(towns, store.LearnersByTown(f), store.LearnersByDay(f),
-                                                  s.frame.filter.department);
-            std::vector<LessonRow> lessons = backend::Lessons(store.LessonFigures(f), r.total);
-            // The summary counts every device of the place; its dates are those of the learners.
-            DashboardFilter place = f;
+    http.Route("GET", "/dashboard/", [this](const HttpRequest& req) {
+        return Page(req, [this](const Staff& s) {
+            const PageFilter& f = s.frame.filter;
+            RegistrationFigures r = RegistrationsOf(f);
+            std::vector<LessonRow> lessons = backend::Lessons(store.LessonFigures(f.selection), r.total);
+            // The summary counts every device of the place, whenever it last synced.
+            DashboardFilter place = f.selection;
             place.fromDay.clear();
             place.toDay.clear();
             return pages::Summary(s.frame, towns, r, lessons,
                                   backend::Devices(store.Devices(place), place, Today()));
         });
     });
-    http.Get("/dashboard/registros", [this](const Request& req, Response& res) {
-        Page(req, res, [this](const Staff& s) {
-            const DashboardFilter& f = s.frame.filter.selection;
-            return pages::Registrations(s.frame, towns,
-                                        Registrations(towns, store.LearnersByTown(f), store.LearnersByDay(f),
-                                                      s.frame.filter.department));
+    http.Route("GET", "/dashboard/registros", [this](const HttpRequest& req) {
+        return Page(req, [this](const Staff& s) {
+            return pages::Registrations(s.frame, towns, RegistrationsOf(s.frame.filter));
         });
     });
-    http.Get("/dashboard/lecciones", [this](const Request& req, Response& res) {
-        Page(req, res, [this](const Staff& s) {
-            const DashboardFilter& f = s.frame.filter.selection;
-            std::int64_t registered = 0;
-            for (const TownLearners& t : store.LearnersByTown(f))
-                registered += t.learners;
-            return pages::Lessons(s.frame, towns, backend::Lessons(store.LessonFigures(f), registered),
+    http.Route("GET", "/dashboard/lecciones", [this](const HttpRequest& req) {
+        return Page(req, [this](const Staff& s) {
+            const std::int64_t registered = RegistrationsOf(s.frame.filter).total;
+            return pages::Lessons(s.frame, towns,
+                                  backend::Lessons(store.LessonFigures(s.frame.filter.selection), registered),
                                   registered);
         });
     });
-    http.Get("/dashboard/pantallas", [this](const Request& req, Response& res) {
-        Page(req, res, [this](const Staff& s) {
+    http.Route("GET", "/dashboard/pantallas", [this](const HttpRequest& req) {
+        return Page(req, [this](const Staff& s) {
             std::vector<int> ids = store.LessonIds();
             PageFrame frame = s.frame;
             if (std::find(ids.begin(), ids.end(), frame.filter.lessonId) == ids.end())
@@ -348,25 +329,14 @@ void DashboardRoutes::AddTo(httplib::Server& http) {
             return pages::Screens(frame, towns, ids, screens);
         });
     });
-    http.Get("/dashboard/tabletas", [this](const Request& req, Response& res) {
-        Page(req, res, [this](const Staff& s) {
+    http.Route("GET", "/dashboard/tabletas", [this](const HttpRequest& req) {
+        return Page(req, [this](const Staff& s) {
             const DashboardFilter& f = s.frame.filter.selection;
             return pages::Devices(s.frame, towns, backend::Devices(store.Devices(f), f, Today()));
         });
     });
-    http.Get("/dashboard/estudiantes", [this](const Request& req, Response& res) {
-        Page(req, res, [](const Staff& s) { return pages::LearnerSearch(s.frame, ""); });
-    });
-    http.Post("/dashboard/estudiantes", [this](const Request& req, Response& res) { SearchPost(req, res); });
-    http.Get(R"(/dashboard/estudiantes/(\d{1,18}))",
-             [this](const Request& req, Response& res) { LearnerPage(req, res); });
-    http.Get(R"(/dashboard/descargas/([a-z-]{1,40})\.csv)",
-             [this](const Request& req, Response& res) { Download(req, res); });
-    http.Get(R"(/dashboard/.*)", [this](const Request& req, Response& res) {
-        Staff staff;
-        if (!SignedIn(req, res, staff)) return;
-        res.status = 404;
-        res.set_content(pages::NotFound(staff.frame), kHtml);
+    http.Route("GET", "/dashboard/estudiantes", [this](const HttpRequest& req) {
+        return Page(req, [](const Staff& s) { return pages::LearnerSearch(s.frame, ""); });
     });
 }
 

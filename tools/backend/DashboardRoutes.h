@@ -1,21 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BackendRecords.h"
 #include "DashboardAuth.h"
 #include "DashboardFigures.h"
+#include "DashboardPages.h"
 #include "DashboardStore.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace backend {
+
+class HttpServer;
+struct HttpRequest;
+struct HttpResponse;
 
 struct DashboardOptions {
     DashboardAuthOptions auth;
@@ -37,24 +37,24 @@ public:
 
     DashboardRoutes(DashboardStore& store, DashboardOptions options);
 
-    void AddTo(httplib::Server& http);
+    void AddTo(HttpServer& http);
 
 private:
     struct Staff;
-    // The signed-in staff member of the request; false (and a redirect to the sign-in page) when
-    // there is none.
-    bool SignedIn(const httplib::Request& req, httplib::Response& res, Staff& staff);
-    void Page(const httplib::Request& req, httplib::Response& res,
-              const std::function<std::string(const Staff&)>& build);
+    // The signed-in staff member of the request, or nothing (the caller then answers with a
+    // redirect to the sign-in page).
+    std::optional<Staff> SignedIn(const HttpRequest& req);
+    HttpResponse Page(const HttpRequest& req, const std::function<std::string(const Staff&)>& build);
 
-    void ShowSignIn(const httplib::Request& req, httplib::Response& res, int status,
-                    const std::string& message, const std::string& name);
-    void SignInPost(const httplib::Request& req, httplib::Response& res);
-    void SignOutPost(const httplib::Request& req, httplib::Response& res);
-    void SearchPost(const httplib::Request& req, httplib::Response& res);
-    void LearnerPage(const httplib::Request& req, httplib::Response& res);
-    void Download(const httplib::Request& req, httplib::Response& res);
-
+    HttpResponse SignInPage(const HttpRequest& req, int status, const std::string& message,
+                            const std::string& name);
+    HttpResponse SignInPost(const HttpRequest& req);
+    HttpResponse SignOutPost(const HttpRequest& req);
+    HttpResponse SearchPost(const HttpRequest& req);
+    HttpResponse LearnerPage(const HttpRequest& req);
+    HttpResponse Download(const HttpRequest& req);
+    // Learners by place and week for the filter.
+    RegistrationFigures RegistrationsOf(const PageFilter& filter);
     std::string Today() const;
 
     DashboardStore& store;

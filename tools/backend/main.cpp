@@ -82,8 +82,11 @@ int main(int argc, char** argv) {
         dashboardOptions.townIdOffset = options.townIdOffset;
         DashboardRoutes dashboard(dashboardStore, std::move(dashboardOptions));
         BackendService service(store, std::move(serviceOptions));
-        BackendServer server(service, options.token);
-        server.AddRoutes([&dashboard](httplib::Server& http) { dashboard.AddTo(http); });
+        HttpServer::Options serverOptions;
+        serverOptions.maxConnectionsPerClient = options.clientConnections;
+        serverOptions.workers = options.workers;
+        BackendServer server(service, options.token, serverOptions);
+        server.AddRoutes([&dashboard](HttpServer& http) { dashboard.AddTo(http); });
         int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";
