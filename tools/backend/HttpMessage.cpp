@@ -223,6 +223,10 @@ const char* ReasonPhrase(int status) {
         return "Continue";
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 303:
+        return "See Other";
     case 400:
         return "Bad Request";
     case 401:
@@ -235,6 +239,8 @@ const char* ReasonPhrase(int status) {
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
