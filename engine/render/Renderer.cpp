@@ -454,6 +454,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.windowWidth), std::max(1, options.windowHeight), flags);
         if (!impl->window) return fail("cannot open a window");
+        // The software renderer draws into the window's surface; shown through another renderer (a
+        // GL one on a machine without a GPU), each frame would cost several times the drawing.
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (driver && SDL_strcasecmp(driver, "software") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                         (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
