@@ -73,6 +73,7 @@ void ActivitySteps::Register(engine::TypeBuilder<ActivitySteps>& t) {
     t.Setting("items", &ActivitySteps::items);
     t.Setting("doneMessages", &ActivitySteps::doneMessages);
     t.Message("Step", &ActivitySteps::Step);
+    t.Message("SendDoneMessages", &ActivitySteps::SendDoneMessages);
 }
 
 void ActivitySteps::Awake() {
@@ -96,6 +97,12 @@ void ActivitySteps::Step() {
     ++stepped_;
     if (count() < steps) return;
     done_ = true;
+    // On the next frame, from the frame's own delayed calls: a step often comes from the end of a
+    // narration, inside that narration's routine, and what the messages start must not depend on it.
+    Invoke("SendDoneMessages", 0);
+}
+
+void ActivitySteps::SendDoneMessages() {
     for (const Message& m : doneMessages)
         m.Send();
 }

@@ -75,6 +75,8 @@ protected:
     void Awake() override;
 
 private:
+    void SendDoneMessages();
+
     std::vector<engine::Ref<engine::SceneObject>> startParents_;
     int stepped_ = 0;
     bool done_ = false;

@@ -304,24 +304,29 @@ TEST_F(Menus, ActivityStepsSendTheirMessagesOnceAtTheLastStep) {
     auto* presses = h.Find("Canvas/Presses")->GetComponent<ActivitySteps>();
     auto* placed = h.Find("Canvas/Placed")->GetComponent<ActivitySteps>();
     engine::SceneObject* praise = h.Find("Canvas/Praise");
-    presses->Step();
+    // The messages go out on the frame after the last step.
+    auto step = [&](ActivitySteps* s) {
+        s->Step();
+        h.StepFrames(1);
+    };
+    step(presses);
     EXPECT_FALSE(praise->activeSelf());
-    presses->Step();
+    step(presses);
     EXPECT_TRUE(praise->activeSelf());
     EXPECT_TRUE(presses->done());
 
     engine::SceneObject *a = h.Find("Canvas/Pool/A"), *box = h.Find("Canvas/Box");
     a->SetParent(box, false);
-    placed->Step();
+    step(placed);
     a->SetParent(h.Find("Canvas"), false); // moved on: still one item placed
-    placed->Step();
+    step(placed);
     EXPECT_EQ(placed->count(), 1);
     EXPECT_TRUE(praise->activeSelf());
     h.Find("Canvas/Pool/B")->SetParent(box, false);
-    placed->Step();
+    step(placed);
     EXPECT_FALSE(praise->activeSelf());
     praise->SetActive(true);
-    placed->Step();
+    step(placed);
     EXPECT_TRUE(praise->activeSelf()) << "sent once";
 }
 
