@@ -19,6 +19,7 @@
 
 #include "engine/ui/UiRenderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,10 @@ const char* kUsage = R"(Usage: tovra [options]
   --help              show this text
 
 Settings (backend hosts, app token, SMTP account, ...) come from settings.json in the data folder and
-from TOVRA_* environment variables, which win.
+from TOVRA_* environment variables, which win. Among them, the limits of every backend request:
+  httpConnectTimeoutSeconds (TOVRA_HTTP_CONNECT_TIMEOUT, 10)   httpStallSeconds (TOVRA_HTTP_STALL, 30)
+  httpTimeoutSeconds (TOVRA_HTTP_TIMEOUT, 60): the longest a request may take in all
+  httpMaxAnswerBytes (TOVRA_HTTP_MAX_ANSWER_BYTES, 16777216): a larger answer fails the request
 )";
 
 struct Options {
@@ -142,6 +146,9 @@ int main(int argc, char** argv) {
     engine::HttpClient::Options http;
     http.connectTimeoutSeconds = engine::Config::GetDouble("httpConnectTimeoutSeconds", 10);
     http.stallSeconds = engine::Config::GetDouble("httpStallSeconds", 30);
+    http.timeoutSeconds = engine::Config::GetDouble("httpTimeoutSeconds", 60);
+    http.maxAnswerBytes = static_cast<std::size_t>(
+        std::clamp(engine::Config::GetDouble("httpMaxAnswerBytes", 16777216), 0.0, 1e15));
     engine::HttpClient::Instance().SetOptions(http);
 
     std::unique_ptr<engine::testing::ScriptRunner> script;

@@ -27,6 +27,8 @@ const Setting kSettings[] = {
     {"connectivityUrl", "TOVRA_CONNECTIVITY_URL", "", false},
     {"httpConnectTimeoutSeconds", "TOVRA_HTTP_CONNECT_TIMEOUT", "10", false},
     {"httpStallSeconds", "TOVRA_HTTP_STALL", "30", false},
+    {"httpTimeoutSeconds", "TOVRA_HTTP_TIMEOUT", "60", false},
+    {"httpMaxAnswerBytes", "TOVRA_HTTP_MAX_ANSWER_BYTES", "16777216", false},
     {"smtpHost", "TOVRA_SMTP_HOST", "", false},
     {"smtpPort", "TOVRA_SMTP_PORT", "587", false},
     {"smtpUser", "TOVRA_SMTP_USER", "", false},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,17 @@ namespace engine {
 // Whole-file operations. Every file written whole goes to a temporary file in the same folder that
 // is then renamed over the old one, so a crash never leaves half a file behind.
 struct Files {
+    // The file is the owner's alone (0600): user files hold passwords and photos. The temporary
+    // copy is named path + ".tmp" + the writer's process id + "-" + a serial.
     static bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    // Deletes the temporary copies, among the folder's names matching the pattern, that a save
+    // stopped halfway left behind: those whose writing process is gone. Copies of a process still
+    // running (this one too) are in flight and stay. Returns how many went.
+    static std::size_t RemoveStaleTemporaries(const std::string& dir, std::string_view pattern = "*");
+    // Renames a damaged file out of the way, to path + ".unreadable" or, when a copy kept earlier
+    // has that name, ".unreadable-2", "-3", ...: a kept copy is never overwritten. The name used, or
+    // empty when the file could not be moved.
+    static std::string KeepAside(const std::string& path);
     static std::optional<std::string> Read(const std::string& path);
     static bool Exists(const std::string& path);
     static bool Delete(const std::string& path);
@@ -23,6 +34,8 @@ struct Files {
 // The app's writable, persistent folder (user files, stored settings, outbox).
 struct AppData {
     static const std::string& Path();
+    // Makes the folder when it is missing, keeps it the owner's alone (0700) and removes the
+    // temporary copies of saves a crash interrupted.
     static void SetPath(const std::string& dir);
     // The per-user data folder the platform suggests when none is given.
     static std::string DefaultPath();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -15,39 +16,108 @@ const JsonValue::Array kEmptyArray;
 const JsonValue::Object kEmptyObject;
 const JsonValue kNull;
 
-JsonValue FromNlohmann(const nj& j) {
-    switch (j.type()) {
-    case nj::value_t::null:
-    case nj::value_t::discarded:
-    case nj::value_t::binary:
-        return {};
-    case nj::value_t::boolean:
-        return JsonValue(j.get<bool>());
-    case nj::value_t::number_integer:
-        return JsonValue(static_cast<long long>(j.get<std::int64_t>()));
-    case nj::value_t::number_unsigned:
-        return JsonValue(static_cast<long long>(j.get<std::uint64_t>()));
-    case nj::value_t::number_float:
-        return JsonValue(j.get<double>());
-    case nj::value_t::string:
-        return JsonValue(j.get_ref<const std::string&>());
-    case nj::value_t::array: {
-        JsonValue::Array a;
-        a.reserve(j.size());
-        for (auto& e : j)
-            a.push_back(FromNlohmann(e));
-        return JsonValue(std::move(a));
+// Builds the tree straight from the parser's events, with an explicit stack: a hostile text nests
+// only as deep as kMaxDepth, and nothing here recurses.
+class TreeBuilder {
+public:
+    using string_t = nj::string_t;
+
+    bool null() { return Add(JsonValue()); }
+    bool boolean(bool v) { return Add(JsonValue(v)); }
+    bool number_integer(nj::number_integer_t v) { return Add(JsonValue(static_cast<long long>(v))); }
+    bool number_unsigned(nj::number_unsigned_t v) { return Add(JsonValue(static_cast<long long>(v))); }
+    bool number_float(nj::number_float_t v, const string_t&) {
+        return Add(JsonValue(static_cast<double>(v)));
     }
-    case nj::value_t::object: {
-        JsonValue::Object o;
-        o.reserve(j.size());
-        for (auto it = j.begin(); it != j.end(); ++it)
-            o.emplace_back(it.key(), FromNlohmann(it.value()));
-        return JsonValue(std::move(o));
+    bool string(string_t& v) { return Add(JsonValue(std::move(v))); }
+    bool binary(nj::binary_t&) { return Add(JsonValue()); }
+    bool start_object(std::size_t) { return Open(JsonValue::MakeObject()); }
+    bool start_array(std::size_t) { return Open(JsonValue::MakeArray()); }
+    bool key(string_t& k) {
+        open_.back().key = std::move(k);
+        return true;
     }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        error = WithoutInput(ex.what());
+        return false;
     }
-    return {};
-}
+
+    std::optional<JsonValue> root;
+    std::string error;
+
+private:
+    struct Frame {
+        JsonValue value;
+        std::string key;
+        // Member positions by name, made once an object grows large, so that many members cost no
+        // quadratic search for duplicates.
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    // The parser's message quotes the token it stopped at, which may be a piece of a password.
+    static std::string WithoutInput(std::string what) {
+        constexpr std::string_view kQuote = "; last read: '";
+        if (auto at = what.find(kQuote); at != std::string::npos) {
+            auto close = what.find("'; expected ", at + kQuote.size());
+            what.erase(at, close == std::string::npos ? std::string::npos : close + 1 - at);
+        }
+        if (auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
+            what.erase(0, at + 2);
+        return what;
+    }
+
+    bool Open(JsonValue container) {
+        if (open_.size() >= JsonValue::kMaxDepth) {
+            error = "nested deeper than " + std::to_string(JsonValue::kMaxDepth) + " levels";
+            return false;
+        }
+        open_.push_back({std::move(container), {}, {}});
+        return true;
+    }
+
+    bool Close() {
+        JsonValue done = std::move(open_.back().value);
+        open_.pop_back();
+        return Add(std::move(done));
+    }
+
+    bool Add(JsonValue v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return true;
+        }
+        Frame& top = open_.back();
+        if (top.value.IsArray()) {
+            top.value.MutArray().push_back(std::move(v));
+            return true;
+        }
+        // A repeated name keeps its first place and takes the last value.
+        auto& members = top.value.MutObject();
+        constexpr std::size_t kIndexFrom = 16;
+        if (top.index.empty() && members.size() >= kIndexFrom)
+            for (std::size_t i = 0; i < members.size(); ++i)
+                top.index.emplace(members[i].first, i);
+        if (!top.index.empty()) {
+            auto [at, added] = top.index.emplace(top.key, members.size());
+            if (!added) {
+                members[at->second].second = std::move(v);
+                return true;
+            }
+        } else {
+            for (auto& [k, existing] : members)
+                if (k == top.key) {
+                    existing = std::move(v);
+                    return true;
+                }
+        }
+        members.emplace_back(std::move(top.key), std::move(v));
+        return true;
+    }
+
+    std::vector<Frame> open_;
+};
 
 // Shortest text that reads back to the same number, in the precision it was written from.
 std::string NumberText(double v, bool single) {
@@ -212,13 +282,18 @@ std::string JsonValue::Dump(int indent) const {
 }
 
 std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* error, bool allowComments) {
+    TreeBuilder builder;
+    bool ok = false;
     try {
-        auto j = nj::parse(text.begin(), text.end(), nullptr, true, allowComments);
-        return FromNlohmann(j);
+        ok = nj::sax_parse(text.begin(), text.end(), &builder, nj::input_format_t::json, true, allowComments);
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        builder.error = e.what();
+    }
+    if (!ok || !builder.root) {
+        if (error) *error = builder.error.empty() ? "not a JSON document" : builder.error;
         return std::nullopt;
     }
+    return std::move(builder.root);
 }
 
 } // namespace engine

@@ -16,6 +16,7 @@ namespace engine {
 class JsonValue {
 public:
     enum class Kind { Null, Bool, Int, Float, String, Array, Object };
+    static constexpr std::size_t kMaxDepth = 256;
     using Array = std::vector<JsonValue>;
     using Member = std::pair<std::string, JsonValue>;
     using Object = std::vector<Member>;
@@ -70,7 +71,9 @@ public:
     // Compact text, raw UTF-8 (invalid sequences replaced by U+FFFD), "/" unescaped.
     std::string Dump(int indent = -1) const;
     // Parses a document; comments are accepted only when asked. Returns nullopt and an error text
-    // on failure.
+    // on failure; the text never quotes the input, which may hold a password. Arrays and objects
+    // nested deeper than kMaxDepth are refused: no file or answer of the app comes near it, and
+    // what reads a tree (printing, destroying) recurses that deep.
     static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr,
                                           bool allowComments = false);
 

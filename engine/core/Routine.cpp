@@ -216,12 +216,23 @@ void RoutineScheduler::StopEverything() {
     for (auto& [id, r] : records_)
         ids.push_back(id);
     for (auto id : ids)
-        if (auto* r = Find(id)) Destroy(*r);
+        if (auto* r = Find(id)) {
+            if (r->running)
+                r->stopRequested = true;
+            else
+                Destroy(*r);
+        }
     scaled_.clear();
     real_.clear();
     nextFrame_.clear();
     endOfFrame_.clear();
     polling_.clear();
+}
+
+bool RoutineScheduler::AnyRunning() const {
+    for (auto& [id, r] : records_)
+        if (r->running) return true;
+    return false;
 }
 
 bool RoutineScheduler::IsRunning(std::uint64_t id) const {

@@ -48,6 +48,8 @@ public:
     bool IsRunning(std::uint64_t id) const;
     bool IsRunning(const Component* owner, const std::string& name) const;
     std::size_t Count() const { return records_.size(); }
+    // Some routine is in the middle of a step (this call comes from inside it).
+    bool AnyRunning() const;
 
     // Called as a frame begins, so that waits started before the routines phase count from now.
     void BeginFrame(double scaledTime, double realTime, std::uint64_t frame) {
@@ -58,6 +60,8 @@ public:
     // The routines phase of the frame BeginFrame opened, and that frame's end.
     void Tick();
     void TickEndOfFrame();
+    // Stops every routine; one in the middle of its step (the caller, or what awaits it) is marked
+    // and goes once the step returns, since its frame is still in use.
     void StopEverything();
 
     // For awaiters.

@@ -31,10 +31,10 @@ void EnsureLoaded(State& s) {
     auto doc = JsonValue::Parse(*text, &error);
     if (!doc || !doc->IsObject()) {
         // Kept aside rather than overwritten, so whatever it held can still be looked at.
-        std::string aside = path + ".unreadable";
-        std::rename(path.c_str(), aside.c_str());
+        std::string aside = Files::KeepAside(path);
         Log::Warning("Stored settings in " + path + " could not be read (" + (doc ? "not an object" : error) +
-                     "); starting with none. The old file is kept as " + aside + ".");
+                     "); starting with none." +
+                     (aside.empty() ? std::string() : " The old file is kept as " + aside + "."));
         return;
     }
     s.values = std::move(*doc);

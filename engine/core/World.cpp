@@ -408,13 +408,14 @@ void World::Step(double realDelta) {
     routines_.TickEndOfFrame();
     RunHooks(Phase::EndOfFrame);
     Sweep();
-    inFrame_ = false;
 
     std::vector<std::function<void()>> after;
     after.swap(endOfFrame_);
     for (auto& f : after)
         f();
     SceneManager::ProcessFrame();
+    inFrame_ = false;
+    if (shutdownAsked_) Shutdown();
 }
 
 void World::Sweep() {
@@ -438,8 +439,15 @@ void World::Sweep() {
 }
 
 void World::Shutdown() {
+    // Asked for by something the frame runs (a routine, a hook): what asked must be able to return
+    // into a live object and frame, so the shutdown waits for the frame's end.
+    if (inFrame_) {
+        shutdownAsked_ = true;
+        return;
+    }
     if (quitting_) return;
     quitting_ = true;
+    shutdownAsked_ = false;
     std::vector<Ref<Component>> all;
     ForEachObject(
         [&](SceneObject* o) {
@@ -456,8 +464,12 @@ void World::Shutdown() {
         DestroyRoots(*s);
     routines_.StopEverything();
     invokes_.clear();
-    componentGraveyard_.clear();
-    objectGraveyard_.clear();
+    // A routine that asked for this outside a frame still runs on its component: the destroyed
+    // ones live until the next sweep or the world's end.
+    if (!routines_.AnyRunning()) {
+        componentGraveyard_.clear();
+        objectGraveyard_.clear();
+    }
 }
 
 float Time::deltaTime() {

@@ -120,7 +120,8 @@ public:
     // ---- quitting ----
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-    // Application quit hooks, then every scene destroyed.
+    // Application quit hooks, then every scene destroyed. Asked for during a frame, it happens
+    // once the frame has ended.
     void Shutdown();
     bool isQuitting() const { return quitting_; }
 
@@ -176,6 +177,7 @@ private:
     bool quitRequested_ = false;
     bool quitting_ = false;
     bool inFrame_ = false;
+    bool shutdownAsked_ = false;
 };
 
 // Static accessors of the current world's clock.

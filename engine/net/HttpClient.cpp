@@ -17,6 +17,8 @@ struct HttpRequest::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::size_t maxAnswerBytes = 0;
+    bool tooLarge = false;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -25,8 +27,13 @@ struct HttpRequest::Transfer {
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<HttpRequest*>(user);
-        request->text.append(data, size * count);
-        return size * count;
+        const std::size_t n = size * count;
+        if (n > request->transfer->maxAnswerBytes - request->text.size()) {
+            request->transfer->tooLarge = true;
+            return 0; // anything but n makes libcurl end the transfer
+        }
+        request->text.append(data, n);
+        return n;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -192,12 +199,15 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string method, const std::st
 
     const double connect = PositiveOr(options.connectTimeoutSeconds, Options{}.connectTimeoutSeconds);
     const double stall = PositiveOr(options.stallSeconds, Options{}.stallSeconds);
+    const double total = PositiveOr(options.timeoutSeconds, Options{}.timeoutSeconds);
+    transfer->maxAnswerBytes = options.maxAnswerBytes > 0 ? options.maxAnswerBytes : Options{}.maxAnswerBytes;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, std::lround(connect * 1000)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(stall))));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(std::min(total, 1e6) * 1000)));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
@@ -248,11 +258,14 @@ void HttpClient::Complete(void* easy, int result) {
     curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_RESPONSE_CODE, &status);
     request->statusCode = status;
     std::string failure;
-    if (result != CURLE_OK) {
+    if (request->transfer->tooLarge) {
+        failure = "The answer is larger than " + std::to_string(request->transfer->maxAnswerBytes) + " bytes";
+        std::string().swap(request->text);
+    } else if (result != CURLE_OK) {
         failure = curl_easy_strerror(static_cast<CURLcode>(result));
         std::string detail = request->transfer->errorBuffer;
         if (!detail.empty()) failure += ": " + detail;
-    } else if (status >= 400) {
+    } else if (status >= 300) {
         failure = request->statusLine.empty() ? "HTTP " + std::to_string(status) : request->statusLine;
     }
     Release(*request);

@@ -11,7 +11,8 @@ namespace engine {
 
 // HTTP over libcurl's multi interface. Nothing blocks: requests advance only inside Pump, which the
 // engine calls once per frame on the main thread. Every call must come from that one thread.
-// A hung or unreachable server fails its request through the connect timeout and the stall limit.
+// A hung, unreachable or hostile server fails its request through the connect timeout, the stall
+// limit, the overall time limit or the cap on the answer's size.
 class HttpClient {
 public:
     struct Options {
@@ -23,6 +24,11 @@ public:
         double stallSeconds = 30;
         // Extra trusted certificates (PEM); empty uses the system's store.
         std::string caFile;
+        // The longest a request may take from start to end, however steadily its answer trickles in.
+        double timeoutSeconds = 60;
+        // An answer whose body grows past this many bytes ends the request as failed, so a hostile
+        // server cannot fill the device's memory (0: the default).
+        std::size_t maxAnswerBytes = 16 * 1024 * 1024;
     };
 
     // The process's client, the one the engine pumps.

@@ -28,7 +28,8 @@ public:
     // The response body, also for error statuses (servers put their reason there).
     const std::string& Text() const { return text; }
     // Empty on success; the transport failure, or the status line ("HTTP/1.1 404 Not Found") of a
-    // response with a status of 400 or more.
+    // response with a status of 300 or more: redirects are not followed, so a 3xx never reached
+    // what was asked for.
     const std::string& Error() const { return error; }
     bool IsError() const { return !error.empty(); }
     const std::string& Method() const { return method; }

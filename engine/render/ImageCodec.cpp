@@ -1,5 +1,6 @@
 #include "engine/render/ImageCodec.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -236,34 +236,11 @@ std::optional<Texture> ImageCodec::LoadFile(const std::string& path) {
 }
 
 bool ImageCodec::WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Log::Error("ImageCodec: cannot write " + temp.string());
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            Log::Error("ImageCodec: cannot write " + temp.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        Log::Error("ImageCodec: cannot replace " + path);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (Files::WriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error))
+        return true;
+    Log::Error("ImageCodec: " + error);
+    return false;
 }
 
 bool ImageCodec::SavePNG(const Texture& texture, const std::string& path) {

@@ -31,7 +31,7 @@ public:
     static bool SavePNG(const Texture& texture, const std::string& path);
     static bool SaveJPG(const Texture& texture, const std::string& path, int quality = 75);
 
-    // Writes bytes whole to path (temporary file, then rename). Shared by the screenshot code.
+    // Writes bytes whole to path, owner-only, through Files::WriteAtomic. Shared by the screenshot code.
     static bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
 };
 

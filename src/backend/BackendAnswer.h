@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
 
 #include <string>
@@ -17,8 +18,16 @@ inline constexpr int kNoAnswerRecord = 0;
 template <class T>
 bool ReadBackendAnswer(const engine::HttpRequest& request, int successCode, T& record) {
     if (!request.IsDone()) return false;
-    auto doc = engine::JsonValue::Parse(request.Text());
-    if (!doc || !doc->IsObject()) return false;
+    std::string error = "not an object";
+    auto doc = engine::JsonValue::Parse(request.Text(), &error);
+    if (!doc || !doc->IsObject()) {
+        // An answer that arrived but cannot be read (a broken or hostile server) is logged, never
+        // quoted: it may hold a password.
+        if (!request.IsError())
+            engine::Log::Warning("The answer from " + request.Url() + " is no result record (" + error +
+                                 ").");
+        return false;
+    }
     const engine::JsonValue* s = doc->Find("s");
     if (!s || !s->IsNumber()) return false;
     T read{};

@@ -28,16 +28,6 @@ namespace {
     return true;
 }();
 
-std::optional<UserData> ReadUser(const std::string& text) {
-    auto doc = engine::JsonValue::Parse(text);
-    const engine::JsonValue* user = doc && doc->IsObject() ? doc->Find("user_json") : nullptr;
-    if (!user || !user->IsObject()) return std::nullopt;
-    UserDataContainer container;
-    engine::ReadContext ctx;
-    engine::TypeRegistry::Get<UserDataContainer>()->Read(&container, *doc, ctx);
-    return std::move(container.user_json);
-}
-
 bool TakesPart(const UserData& u) {
     return u.modified_at.empty() && !u.id_code.empty() && u.id_code != "0";
 }
@@ -100,12 +90,14 @@ engine::Routine TovraSaveCache::SyncAllUsers() {
     auto accepted = std::make_shared<int>(0);
     for (const std::string& fileName : engine::Files::List(dir, "*.db")) {
         auto text = engine::Files::Read(dir + "/" + fileName);
-        std::optional<UserData> user = text ? ReadUser(*text) : std::nullopt;
+        std::string error = "the file cannot be opened";
+        std::optional<UserData> user = text ? ParseUserFile(*text, &error) : std::nullopt;
         UserData shown = user ? *user : UserData();
         Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
-        if (!user)
+        if (!user) {
             Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
-        else if (TakesPart(*user))
+            LogUnreadable("/" + fileName, error);
+        } else if (TakesPart(*user))
             co_await SyncUser(fileName, std::move(*text), std::move(*user), accepted);
     }
     running.End();

@@ -1,13 +1,13 @@
 #include "media/ButtonEffectSShare.h"
 
 #include "media/ButtonEffectSendEmail.h"
+#include "textentry/CustomInputField.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/device/Os.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/ui/InputField.h"
 
 TOVRA_REGISTER_TYPE(ButtonEffectSShare, "ButtonEffectSShare");
 

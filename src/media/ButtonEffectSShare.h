@@ -8,8 +8,11 @@
 
 namespace engine {
 class Camera;
-class InputField;
 } // namespace engine
+
+namespace Tovra::Framework {
+class CustomInputField;
+}
 
 // Shares the picture of the scene's "DiagnosticsCamera": it is written as a JPEG to a folder of its
 // own in the app data folder (never beside the outbox's files, which the queue would take for a
@@ -18,7 +21,7 @@ class ButtonEffectSShare : public OptimizedGameObject, public engine::IPointerUp
 public:
     // Kept for the scenes that set them; sharing reads none of them.
     EnhancedAudioClip emailSentSFX;
-    engine::Ref<engine::InputField> emailAdress;
+    engine::Ref<Tovra::Framework::CustomInputField> emailAdress;
     std::string subject;
     std::string body;
 

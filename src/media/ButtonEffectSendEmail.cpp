@@ -4,6 +4,7 @@
 #include "media/Emailer.h"
 #include "media/Outbox.h"
 #include "screens/KeyboardHooks.h"
+#include "textentry/CustomInputField.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -11,7 +12,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/TextureAsset.h"
-#include "engine/ui/InputField.h"
 
 #include <fmt/format.h>
 
@@ -66,9 +66,8 @@ void ButtonEffectSendEmail::Refuse(const std::string& why) {
 }
 
 void ButtonEffectSendEmail::OnPointerUp() {
-    // The on-screen keyboard (through the hook it binds) and the desktop's typing into the field.
+    // The on-screen keyboard, through the hook it binds; the address stays in its field.
     Tovra::Framework::KeyboardHooks::Hide();
-    if (auto* field = emailAdress.get()) field->DeactivateInputField();
     AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), false);
 
     const std::string address = Outbox::TrimEnd(emailAdress ? emailAdress->text() : std::string());

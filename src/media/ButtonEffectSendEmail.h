@@ -10,10 +10,13 @@
 
 namespace engine {
 class Camera;
-class InputField;
 struct MailMessage;
 struct SmtpResult;
 } // namespace engine
+
+namespace Tovra::Framework {
+class CustomInputField;
+}
 
 // Renders the picture of the scene's "DiagnosticsCamera" into a JPEG in the app data folder, named
 // after `attachmentName` and the typed address, and mails it there. The file is the outbox: it is
@@ -23,7 +26,7 @@ public:
     static constexpr int JPEG_QUALITY = 25;
 
     EnhancedAudioClip emailSentSFX;
-    engine::Ref<engine::InputField> emailAdress;
+    engine::Ref<Tovra::Framework::CustomInputField> emailAdress;
     std::string subject;
     std::string body;
     std::string attachmentName;

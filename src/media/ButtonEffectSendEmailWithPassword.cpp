@@ -4,12 +4,12 @@
 #include "media/Emailer.h"
 #include "media/Outbox.h"
 #include "screens/KeyboardHooks.h"
+#include "textentry/CustomInputField.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/InputField.h"
 
 #include <fmt/format.h>
 
@@ -37,9 +37,8 @@ bool SameAddress(const std::string& a, const std::string& b) {
 } // namespace
 
 void ButtonEffectSendEmailWithPassword::OnPointerUp() {
-    // The on-screen keyboard (through the hook it binds) and the desktop's typing into the field.
+    // The on-screen keyboard, through the hook it binds; the address stays in its field.
     Tovra::Framework::KeyboardHooks::Hide();
-    if (auto* field = emailAdress.get()) field->DeactivateInputField();
     engine::Component* graphic = AudioUi::FindGraphic(gameObject());
     AudioUi::SetRaycastTarget(graphic, false);
 

@@ -7,10 +7,13 @@
 #include <string>
 
 namespace engine {
-class InputField;
 struct MailMessage;
 struct SmtpResult;
 } // namespace engine
+
+namespace Tovra::Framework {
+class CustomInputField;
+}
 
 // Mails the signed-in user's password, `body` followed directly by it, then closes `panel` with
 // "CueOut". The password only goes to the e-mail address stored with that user: a typed address
@@ -18,7 +21,7 @@ struct SmtpResult;
 class ButtonEffectSendEmailWithPassword : public OptimizedGameObject, public engine::IPointerUpHandler {
 public:
     EnhancedAudioClip emailSentSFX;
-    engine::Ref<engine::InputField> emailAdress;
+    engine::Ref<Tovra::Framework::CustomInputField> emailAdress;
     std::string subject;
     std::string body;
     engine::Ref<engine::SceneObject> panel;

@@ -54,6 +54,11 @@ void TovraCache::LoadCache() {
     if (!doc || !doc->IsObject()) {
         if (doc) error = "The cache file holds no JSON object.";
         if (debug) engine::Log::Info(error);
+        // The next save would replace it: kept aside, it can still be looked at.
+        if (text) {
+            std::string aside = engine::Files::KeepAside(path);
+            if (!aside.empty()) engine::Log::Warning("The unreadable cache file is kept as " + aside + ".");
+        }
         return;
     }
     for (auto& [k, v] : doc->AsObject())

@@ -84,22 +84,16 @@ UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
     std::string name = GetUserDataFileName(userID);
     auto text = engine::Files::Read(path);
     std::string error = "the file cannot be opened";
-    auto doc = text ? engine::JsonValue::Parse(*text, &error) : std::nullopt;
-    const engine::JsonValue* user = doc ? doc->Find("user_json") : nullptr;
-    if (doc && (!user || !user->IsObject())) error = "it holds no user record";
-    if (!user || !user->IsObject()) {
-        engine::Log::Error("User cache file: " + name + " cannot be read (" + error +
-                           "); it is left as it is.");
+    std::optional<UserData> user = text ? ParseUserFile(*text, &error) : std::nullopt;
+    if (!user) {
+        LogUnreadable(name, error);
         result.s = kUnreadableFile;
         result.m = "ERROR_UNREADABLE";
         return result;
     }
-    UserDataContainer container;
-    engine::ReadContext ctx;
-    engine::TypeRegistry::Get<UserDataContainer>()->Read(&container, *doc, ctx);
     result.s = 100;
     result.m = "OK";
-    result.user_data = std::move(container.user_json);
+    result.user_data = std::move(*user);
 
     const UserData& u = result.user_data;
     engine::Log::Info(u.first_name);
@@ -113,12 +107,33 @@ UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
     return result;
 }
 
+std::optional<UserData> TovraSaveCache::ParseUserFile(std::string_view text, std::string* error) {
+    std::string why;
+    auto doc = engine::JsonValue::Parse(text, &why);
+    const engine::JsonValue* user = doc && doc->IsObject() ? doc->Find("user_json") : nullptr;
+    if (!user || !user->IsObject()) {
+        if (error) *error = doc ? "it holds no user record" : why;
+        return std::nullopt;
+    }
+    UserDataContainer container;
+    engine::ReadContext ctx;
+    engine::TypeRegistry::Get<UserDataContainer>()->Read(&container, *doc, ctx);
+    return std::move(container.user_json);
+}
+
+void TovraSaveCache::LogUnreadable(const std::string& fileName, const std::string& why) {
+    engine::Log::Error("User cache file: " + fileName + " cannot be read (" + why +
+                       "); it is left as it is.");
+}
+
 void TovraSaveCache::ClearLocalDatabase() {
     const std::string& dir = engine::AppData::Path();
     auto files = engine::Files::List(dir, "*.db");
     for (auto& f : files)
         if (!engine::Files::Delete(dir + "/" + f))
             engine::Log::Error("The user's file /" + f + " cannot be deleted.");
+    // Copies of saves a crash interrupted hold users' passwords too.
+    engine::Files::RemoveStaleTemporaries(dir, "*.db.tmp*");
     engine::Log::Info(fmt::format("Cleared local database, {0} users deleted.", files.size()));
 }
 

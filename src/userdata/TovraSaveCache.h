@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,9 @@ public:
     // 100 "OK" with the record; 101 "ERROR_101" when there is no file; kUnreadableFile when the file
     // is not a user record (the file is left as it is). A refused code reads as no file.
     static UserLoginResult LoadUserData(const std::string& userID);
-    // Deletes every "*.db" file of the app data folder.
+    // The user record of a user file's text; nullopt, and why in error, when it holds none.
+    static std::optional<UserData> ParseUserFile(std::string_view text, std::string* error = nullptr);
+    // Deletes every "*.db" file of the app data folder, and the temporary copies of interrupted saves.
     void ClearLocalDatabase();
     void Log(const std::string& s);
 
@@ -75,6 +78,8 @@ private:
                              std::shared_ptr<int> accepted);
 
     static std::string PathFor(const std::string& idCode);
+    // The error line of a user file that holds no user record; fileName as GetUserDataFileName gives it.
+    static void LogUnreadable(const std::string& fileName, const std::string& why);
 };
 
 } // namespace Tovra::Framework::Managers

@@ -58,15 +58,24 @@ TEST(EmailOutboxRun, AnOnlineStartSendsTheWaitingPicturesAndDeletesThem) {
     fs::remove_all(dir);
 }
 
-TEST(EmailOutboxRun, TheEmailScreenMailsThePictureToTheTypedAddress) {
+TEST(EmailOutboxRun, TheEmailScreenMailsThePictureToTheAddressTypedOnTheAppsKeyboard) {
     fs::path dir = FreshDir("tovra_email_screen_");
     testsupport::LoopbackSmtp smtp;
-    std::ofstream(dir / "script.txt") << "click Canvas/Field\n"
-                                         "type carla@example.org  \n"
-                                         "click Canvas/SendButton\n"
-                                         "wait 3\n"
-                                         "expect-log Message [Tu diploma de Tovra] sent.\n"
-                                         "quit\n";
+    // As on a tablet: the field brings up the app's own keyboard, each key a tap.
+    std::string steps = "wait 0.2\n"
+                        "click Canvas/Field\n"
+                        "until-active Canvas/Keyboard/Letters 5\n"
+                        "wait 0.5\n";
+    for (const char* key : {"c", "a", "r", "l", "a", "@", "e", "x", "a", "m", "p", "l", "e", ".", "o", "r",
+                            "g", "Space", "Enter"})
+        steps += std::string("click Canvas/Keyboard/Letters/Key_") + key + "\n";
+    steps += "expect-text Canvas/Field/Text \"carla@example.org \"\n"
+             "wait 0.5\n"
+             "click Canvas/SendButton\n"
+             "wait 3\n"
+             "expect-log Message [Tu diploma de Tovra] sent.\n"
+             "quit\n";
+    std::ofstream(dir / "script.txt") << steps;
     auto run = e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Email Demo",
                               "--script", (dir / "script.txt").string()},
                              dir / "output.txt", 60, MailEnv(smtp));

@@ -74,6 +74,9 @@ struct Reply {
     std::string body;
     bool hang = false; // accept and never answer (until the server stops)
     std::chrono::milliseconds delay{0};
+    // Sends the body a byte at a time, one each so often, then blanks until the server stops: an
+    // answer that never ends but never stalls either.
+    std::chrono::milliseconds trickle{0};
 };
 
 // Records every request; answers from the script when it has a reply, else from the backend's
@@ -112,6 +115,19 @@ public:
             }
             if (reply->delay.count() > 0) std::this_thread::sleep_for(reply->delay);
             res.status = reply->status;
+            if (reply->trickle.count() > 0) {
+                res.set_chunked_content_provider(
+                    "application/json; charset=utf-8",
+                    [this, body = reply->body, every = reply->trickle,
+                     sent = std::make_shared<std::size_t>(0)](std::size_t, httplib::DataSink& sink) {
+                        std::unique_lock lock(mutex);
+                        if (stopping.wait_for(lock, every, [this] { return stopped; })) return false;
+                        char next = *sent < body.size() ? body[(*sent)++] : ' ';
+                        lock.unlock();
+                        return sink.write(&next, 1);
+                    });
+                return;
+            }
             res.set_content(reply->body, "application/json; charset=utf-8");
         };
         // One request per connection: a kept-alive connection would hold the stop for seconds.

@@ -159,6 +159,18 @@ public:
         afterDestroy = 2;
     }
 
+    // Shuts the world down from inside its own step: its locals and its component must outlive the
+    // call, which returns into them.
+    Routine ShutsDown(bool inAFrame) {
+        Guard g;
+        if (inAFrame) co_await engine::NextFrame();
+        engine::World::Current()->Shutdown();
+        Record(At("asked, guards " + std::to_string(Guard::alive)));
+        ++steps;
+        co_await engine::NextFrame();
+        Record("resumed after the shutdown");
+    }
+
     Routine Counter() {
         for (;;) {
             ++steps;
@@ -359,6 +371,27 @@ TEST_F(RoutineTest, DestroyingItsOwnHostStopsTheRoutineAfterItsStep) {
     EXPECT_EQ(Guard::alive, 0);
     EXPECT_EQ(h.world().routines().Count(), 0u);
     h.StepFrames(2);
+}
+
+TEST_F(RoutineTest, AShutdownAskedForByARoutineDuringAFrameHappensAfterIt) {
+    r->StartRoutine(r->ShutsDown(true));
+    const auto frame = std::to_string(Frame() + 1);
+    h.StepFrames(1);
+    // The rest of the frame ran over live objects; then everything went.
+    EXPECT_THAT(Events(), ::testing::IsSupersetOf({"asked, guards 1@" + frame, "LateUpdate@" + frame}));
+    EXPECT_TRUE(h.world().isQuitting());
+    EXPECT_EQ(Guard::alive, 0);
+    EXPECT_EQ(h.world().routines().Count(), 0u);
+    h.StepFrames(1);
+    EXPECT_THAT(Events(), ::testing::Not(::testing::Contains("resumed after the shutdown")));
+}
+
+TEST_F(RoutineTest, ARoutineThatShutsDownOutsideAFrameFinishesItsStepFirst) {
+    r->StartRoutine(r->ShutsDown(false));
+    EXPECT_TRUE(h.world().isQuitting());
+    EXPECT_THAT(Routines(), ElementsAre("asked, guards 1@" + std::to_string(Frame())));
+    EXPECT_EQ(Guard::alive, 0); // gone at its next wait
+    EXPECT_EQ(h.world().routines().Count(), 0u);
 }
 
 TEST_F(RoutineTest, RoutinesAreStoppedWhenTheWorldGoes) {

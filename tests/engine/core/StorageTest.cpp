@@ -12,7 +12,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using engine::Files;
 using engine::JsonValue;
@@ -110,6 +113,65 @@ TEST(JsonValueTest, ParseErrorsAndComments) {
     EXPECT_FALSE(JsonValue::Parse("{} trailing"));
 }
 
+TEST(JsonValueTest, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
+    auto nested = [](std::size_t depth, std::string_view open, std::string_view inner,
+                     std::string_view close) {
+        std::string s;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += open;
+        s += inner;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    const std::size_t limit = JsonValue::kMaxDepth;
+    auto deepest = JsonValue::Parse(nested(limit, "[", "1", "]"));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->Dump(), nested(limit, "[", "1", "]"));
+    EXPECT_TRUE(JsonValue::Parse(nested(limit - 1, "{\"a\":", "{}", "}")));
+    const std::string tooDeep[] = {
+        nested(limit + 1, "[", "", "]"), nested(200000, "[", "", "]"), nested(200000, "{\"a\":", "1", "}"),
+        nested(200000, "[{\"x\":", "", ""), // never closed
+    };
+    for (const auto& text : tooDeep) {
+        std::string error;
+        EXPECT_FALSE(JsonValue::Parse(text, &error));
+        EXPECT_EQ(error, "nested deeper than " + std::to_string(limit) + " levels");
+    }
+}
+
+TEST(JsonValueTest, ErrorsNeverQuoteTheText) {
+    // A damaged record can stop inside its password; the error reaches the log.
+    const std::string texts[] = {
+        R"({"password":"clave-sec)",
+        "{\"password\":\"clave-sec\x01reta\"}",
+        R"({"password": clave-secreta})",
+        R"({"password":"clave-sec\q"})",
+    };
+    for (const auto& text : texts) {
+        std::string error;
+        EXPECT_FALSE(JsonValue::Parse(text, &error));
+        EXPECT_THAT(error, ::testing::HasSubstr("parse error")) << text;
+        EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr("clave"))) << error;
+        EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr("json.exception"))) << error;
+    }
+}
+
+TEST(JsonValueTest, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastValue) {
+    EXPECT_EQ(JsonValue::Parse(R"({"a":1,"b":2,"a":{"c":3}})")->Dump(), R"({"a":{"c":3},"b":2})");
+    // Large objects too, whose members are found through an index.
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k3":"again","k39":[]})";
+    auto v = JsonValue::Parse(text);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Size(), 40u);
+    EXPECT_EQ(v->AsObject()[3].second.AsString(), "again");
+    EXPECT_TRUE(v->AsObject()[39].second.IsArray());
+    EXPECT_EQ(v->AsObject()[39].first, "k39");
+}
+
 TEST(RecordJsonTest, ToJsonWritesFieldsInOrderWithNestedRecords) {
     Lesson l;
     l.title = "Ahorro";
@@ -164,6 +226,78 @@ TEST(FilesTest, WriteAtomicReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_THAT(error, ::testing::HasSubstr("cannot create"));
     EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("user.json"));
     EXPECT_FALSE(Files::Read(h.dataDir() + "/missing"));
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A process id that no process has any more: a child that has ended and been reaped.
+int GonePid() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(FilesTest, FilesAndTheDataFolderAreTheOwnersAlone) {
+    Harness h;
+    EXPECT_EQ(ModeOf(h.dataDir()), 0700u);
+    ASSERT_TRUE(Files::WriteAtomic(h.dataDir() + "/user.db", "secret"));
+    EXPECT_EQ(ModeOf(h.dataDir() + "/user.db"), 0600u);
+
+    // A folder an older version left open to others is closed when the app opens it.
+    std::string old = h.dataDir() + "/old";
+    std::filesystem::create_directory(old);
+    ::chmod(old.c_str(), 0755);
+    engine::AppData::SetPath(old);
+    EXPECT_EQ(ModeOf(old), 0700u);
+    engine::AppData::SetPath(h.dataDir());
+}
+
+TEST(FilesTest, TemporaryCopiesOfInterruptedSavesGoWhenTheFolderIsOpened) {
+    Harness h;
+    const std::string dir = h.dataDir();
+    const std::string gone = std::to_string(GonePid()), mine = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"userDataCache_1.db.tmp" + gone + "-1",
+                                            "cache.txt.tmp" + gone + "-22"};
+    const std::vector<std::string> kept = {"userDataCache_1.db",
+                                           "userDataCache_2.db.tmp" + mine +
+                                               "-3",                    // this process's own save, in flight
+                                           "userDataCache_3.db.tmp1-4", // a process that runs
+                                           "notes.tmp",
+                                           "photo.tmpx-1",
+                                           "a.tmp" + gone + "-",
+                                           ".tmp" + gone + "-1"};
+    for (const auto& name : stale)
+        ASSERT_TRUE(Files::WriteAtomic(dir + "/" + name, "half"));
+    for (const auto& name : kept)
+        ASSERT_TRUE(Files::WriteAtomic(dir + "/" + name, "x"));
+
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir, "*.db.tmp*"), 1u);
+    EXPECT_FALSE(Files::Exists(dir + "/" + stale[0]));
+    engine::AppData::SetPath(dir); // as at start-up
+    auto left = FilesIn(dir);
+    auto expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(engine::Log::Contains("temporary copies left in"));
+}
+
+TEST(FilesTest, ACopyKeptAsideIsNeverOverwritten) {
+    Harness h;
+    const std::string path = h.dataDir() + "/cache.txt";
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(Files::WriteAtomic(path, content));
+        EXPECT_NE(Files::KeepAside(path), "");
+    }
+    EXPECT_EQ(*Files::Read(path + ".unreadable"), "first");
+    EXPECT_EQ(*Files::Read(path + ".unreadable-2"), "second");
+    EXPECT_EQ(*Files::Read(path + ".unreadable-3"), "third");
+    EXPECT_FALSE(Files::Exists(path));
+    EXPECT_EQ(Files::KeepAside(path), ""); // nothing to move
 }
 
 TEST(FilesTest, ConcurrentWritersOfOneFileEachReplaceItWhole) {
@@ -255,8 +389,13 @@ TEST(StoredSettingsTest, AnUnreadableFileIsLoggedAndTheAppGoesOn) {
     StoredSettings::SetString("SceneToLoad", "Menu");
     StoredSettings::Reload();
     EXPECT_EQ(StoredSettings::GetString("SceneToLoad"), "Menu");
-    // The broken file is kept aside, not lost.
+    // The broken file is kept aside, not lost, and a second one does not replace the first.
     EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable"), "{\"SceneToLoad\": \"Me");
+    Files::WriteAtomic(StoredSettings::FilePath(), "[2]");
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetString("SceneToLoad", "none"), "none");
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable"), "{\"SceneToLoad\": \"Me");
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable-2"), "[2]");
 }
 
 TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {

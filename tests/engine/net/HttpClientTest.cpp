@@ -226,9 +226,51 @@ TEST_F(HttpClientTest, ErrorStatusesSetTheStatusLineAsTheError) {
     EXPECT_EQ(failing->StatusCode(), 500);
     EXPECT_EQ(failing->Error(), "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(failing->Text(), "server says no");
-    // A redirect is handed back, not followed: the headers must not travel to another host.
+    // A redirect is not followed (the headers must not travel to another host), so it never
+    // reached what was asked for: a failure, whatever its body claims.
     EXPECT_EQ(moved->StatusCode(), 302);
-    EXPECT_FALSE(moved->IsError());
+    EXPECT_EQ(moved->Error(), "HTTP/1.1 302 Found");
+}
+
+TEST_F(HttpClientTest, AnAnswerPastTheSizeCapEndsTheRequest) {
+    server.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(300 * 1024, 'x'), "text/plain");
+    });
+    // A body without end: only the cap stops it.
+    server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+            const std::string chunk(16 * 1024, 'y');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    engine::HttpClient::Options options{2, 5, ""};
+    options.maxAnswerBytes = 100 * 1024;
+    client.SetOptions(options);
+    auto big = client.Get(server.Url("/big"));
+    auto endless = client.Get(server.Url("/endless"));
+    auto small = client.Get(server.Url("/text"));
+    ASSERT_TRUE(client.WaitAll(30));
+    for (const auto& request : {big, endless}) {
+        EXPECT_EQ(request->Error(), "The answer is larger than 102400 bytes") << request->Url();
+        EXPECT_TRUE(request->Text().empty());
+    }
+    EXPECT_EQ(small->Text(), "hola, año ñandú");
+}
+
+TEST_F(HttpClientTest, AnAnswerTrickledInSlowlyEndsAtTheOverallTimeLimit) {
+    // A byte every tenth of a second keeps above the stall limit for ever.
+    server.server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write("z", 1);
+        });
+    });
+    engine::HttpClient::Options options{2, 1, ""};
+    options.timeoutSeconds = 2;
+    client.SetOptions(options);
+    auto request = client.Get(server.Url("/trickle"));
+    ASSERT_TRUE(client.WaitAll(30)) << "still trickling";
+    EXPECT_NE(request->Error().find("Timeout"), std::string::npos) << request->Error();
 }
 
 TEST_F(HttpClientTest, TransportFailuresSetAnError) {

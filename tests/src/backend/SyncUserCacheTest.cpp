@@ -54,8 +54,14 @@ TEST_F(Sync, OnlyPendingUsersAreSentAndTheClosingLineCountsTheAccepted) {
     UserData pending = AppOnLoopback::NewUser("3333333333333");
     for (auto* u : {&synched, &placeholder, &pending})
         ASSERT_TRUE(TovraSaveCache::SaveUserData(*u));
+    const std::string damaged = R"({"user_json":{"id_code":"2222)";
+    ASSERT_TRUE(engine::Files::WriteAtomic(app.FilePath("2222222222222"), damaged));
     CollectLines();
     ASSERT_TRUE(RunPass());
+    // A damaged file is passed over, told in the log as well as on the panel, and left as it is.
+    EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_2222222222222.db cannot be read",
+                                      engine::LogLevel::Error));
+    EXPECT_EQ(app.FileText("2222222222222"), damaged);
 
     auto updates = server.To("/user/update");
     ASSERT_EQ(updates.size(), 1u);
@@ -186,14 +192,27 @@ TEST_F(Sync, EveryFailureOfTheUpdateLeavesTheUserPendingAndThePassEnds) {
         Reply reply;
         bool down = false;
     };
+    const std::string kAccepted = R"({"s":300,"m":"OK","user_json":{"id_code":"7777777777777"}})";
     const std::vector<Case> cases = {
         {"server down", {}, true},
-        {"HTTP 500 claiming success", {500, R"({"s":300,"m":"OK","user_json":{"id_code":"7777777777777"}})"}},
+        {"HTTP 500 claiming success", {500, kAccepted}},
         {"not JSON", {200, "<html>Service Unavailable</html>"}},
         {"truncated", {200, R"({"s":300,"m":"OK","user_json":{"id_code":"77777)"}},
         {"another user's record", {200, R"({"s":300,"m":"OK","user_json":{"id_code":"8888888888888"}})"}},
         {"never answers", {200, "", true}},
+        {"a redirect claiming success", {302, kAccepted}},
+        {"nested past the parser's limit",
+         {200, R"({"s":300,"m":"OK","user_json":{"id_code":"7777777777777"},"x":)" + std::string(50000, '[') +
+                   std::string(50000, ']') + "}"}},
+        {"larger than the cap",
+         {200, R"({"s":300,"m":"OK","user_json":{"id_code":"7777777777777","x":")" +
+                   std::string(80 * 1024, 'a') + "\"}}"}},
+        {"trickled without end", {200, kAccepted, false, {}, std::chrono::milliseconds(100)}},
     };
+    auto options = engine::HttpClient::Instance().GetOptions();
+    options.timeoutSeconds = 3;
+    options.maxAnswerBytes = 64 * 1024;
+    engine::HttpClient::Instance().SetOptions(options);
     UserData u = AppOnLoopback::NewUser("7777777777777");
     u.lessons_played = {AppOnLoopback::PlayedLesson(1, {11})};
     ASSERT_TRUE(TovraSaveCache::SaveUserData(u));

@@ -16,7 +16,7 @@
 #include "engine/render/TextureAsset.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
+#include "textentry/CustomInputField.h"
 
 #include "support/LoopbackSmtp.h"
 
@@ -166,18 +166,18 @@ struct SendButton {
         camera = cameraObject->AddComponent<engine::Camera>();
         camera->targetTexture = std::make_shared<engine::RenderTexture>(40, 30);
         camera->targetTexture->texture.Fill({255, 0, 0, 255});
-        field = h.Create("Address")->AddComponent<engine::InputField>();
+        field = h.Create("Address")->AddComponent<Tovra::Framework::CustomInputField>();
         auto* buttonObject = h.Create("Send");
         graphic = buttonObject->AddComponent<engine::Image>();
         button = buttonObject->AddComponent<ButtonEffectSendEmail>();
-        button->emailAdress = engine::Ref<engine::InputField>(field);
+        button->emailAdress = engine::Ref<Tovra::Framework::CustomInputField>(field);
         button->subject = "Tu diploma";
         button->body = "Aquí está";
         button->attachmentName = attachmentName;
         h.StepFrames(1);
     }
     engine::Camera* camera;
-    engine::InputField* field;
+    Tovra::Framework::CustomInputField* field;
     engine::Image* graphic;
     ButtonEffectSendEmail* button;
 };
@@ -237,11 +237,11 @@ TEST_F(EmailOutbox, SendButtonRefusesAddressesThatCouldFormAPathOrAreNotAddresse
 TEST_F(EmailOutbox, PasswordMailGoesOnlyToTheUsersOwnAddressAndEndsWithThePassword) {
     UserDataManager::SetValueForKey("Usuario.Email", "ana@example.org");
     UserDataManager::SetValueForKey("Usuario.Contrasena", "Clave 123");
-    auto* field = h.Create("Address")->AddComponent<engine::InputField>();
+    auto* field = h.Create("Address")->AddComponent<Tovra::Framework::CustomInputField>();
     auto* o = h.Create("SendPassword");
     auto* graphic = o->AddComponent<engine::Image>();
     auto* button = o->AddComponent<ButtonEffectSendEmailWithPassword>();
-    button->emailAdress = engine::Ref<engine::InputField>(field);
+    button->emailAdress = engine::Ref<Tovra::Framework::CustomInputField>(field);
     button->subject = "Tu contraseña";
     button->body = "Tu contraseña es: ";
     h.StepFrames(1);

@@ -36,13 +36,18 @@ TEST_F(TovraCacheTest, EntriesOutliveTheRun) {
     EXPECT_EQ(engine::Files::List(harness.dataDir(), "*"), std::vector<std::string>{"cache.txt"});
 }
 
-TEST_F(TovraCacheTest, ABrokenFileGivesAnEmptyCache) {
+TEST_F(TovraCacheTest, ABrokenFileGivesAnEmptyCacheAndIsKeptAside) {
     for (const char* content : {"{broken", "[1]", R"({"a":1,"b":"ok"})"}) {
         ASSERT_TRUE(engine::Files::WriteAtomic(TovraCache::FilePath(), content));
         TovraCache::LoadCache();
         EXPECT_EQ(TovraCache::GetString("a", "d"), "d") << content;
     }
     EXPECT_EQ(TovraCache::GetString("b", ""), "ok");
+    // The next save would have replaced them.
+    TovraCache::SetString("k", "v");
+    EXPECT_EQ(*engine::Files::Read(TovraCache::FilePath() + ".unreadable"), "{broken");
+    EXPECT_EQ(*engine::Files::Read(TovraCache::FilePath() + ".unreadable-2"), "[1]");
+    EXPECT_TRUE(engine::Log::Contains("The unreadable cache file is kept as", engine::LogLevel::Warning));
 }
 
 TEST_F(TovraCacheTest, DestroyingTheComponentSavesTheCache) {

@@ -1,11 +1,18 @@
 #include "userdata/TovraSaveCache.h"
+#include "userdata/TovraCache.h"
 #include "userdata/Utf16.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tovra::Framework::Managers::TovraSaveCache;
 
@@ -84,16 +91,18 @@ TEST_F(TovraSaveCacheTest, MissingFileGives101) {
 }
 
 TEST_F(TovraSaveCacheTest, UnreadableFilesFailTheLoadAndStayAsTheyAre) {
-    const char* contents[] = {
-        "", "{\"user_json\":", "[1,2]", "{\"other\":{}}", "{\"user_json\":\"x\"}", "\xff\xfe"};
-    for (const char* content : contents) {
+    const std::string contents[] = {
+        "", "{\"user_json\":", "[1,2]", "{\"other\":{}}", "{\"user_json\":\"x\"}", "\xff\xfe",
+        // Nested past the parser's limit: refused, not a crash at every start.
+        "{\"user_json\":{\"first_name\":" + std::string(100000, '[') + std::string(100000, ']') + "}}"};
+    for (const std::string& content : contents) {
         engine::Log::ClearCapture();
         ASSERT_TRUE(engine::Files::WriteAtomic(File("userDataCache_77.db"), content));
         auto r = TovraSaveCache::LoadUserData("77");
-        EXPECT_EQ(r.s, TovraSaveCache::kUnreadableFile) << content;
+        EXPECT_EQ(r.s, TovraSaveCache::kUnreadableFile) << content.substr(0, 40);
         EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_77.db cannot be read",
                                           engine::LogLevel::Error))
-            << content;
+            << content.substr(0, 40);
         EXPECT_EQ(*engine::Files::Read(File("userDataCache_77.db")), content);
     }
 }
@@ -123,10 +132,16 @@ TEST_F(TovraSaveCacheTest, RefusesIdentityCodesThatCouldNameAnotherFile) {
         EXPECT_TRUE(TovraSaveCache::IsValidIdCode(ok)) << ok;
 }
 
-TEST_F(TovraSaveCacheTest, ClearingDeletesEveryDbFile) {
+TEST_F(TovraSaveCacheTest, ClearingDeletesEveryDbFileAndTheCopiesOfInterruptedSaves) {
     for (const char* code : {"1", "2", "3"})
         ASSERT_TRUE(TovraSaveCache::SaveUserData(UserData(code)));
     ASSERT_TRUE(engine::Files::WriteAtomic(File("other.db"), "x"));
+    // A save that a crash stopped after its copy was written, by a process long gone.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    ASSERT_TRUE(engine::Files::WriteAtomic(File("userDataCache_4.db.tmp" + std::to_string(gone) + "-9"),
+                                           R"({"user_json":{"password":"s3cr3t-pw"}})"));
     ASSERT_TRUE(engine::Files::WriteAtomic(File("settings.json"), "{}"));
     auto* cache = TovraSaveCache::Instance();
     ASSERT_NE(cache, nullptr);
@@ -134,6 +149,20 @@ TEST_F(TovraSaveCacheTest, ClearingDeletesEveryDbFile) {
     cache->ClearLocalDatabase();
     EXPECT_TRUE(engine::Log::Contains("Cleared local database, 4 users deleted."));
     EXPECT_EQ(engine::Files::List(harness.dataDir(), "*"), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(TovraSaveCacheTest, WhatHoldsPasswordsAndPhotosIsTheOwnersAlone) {
+    ASSERT_TRUE(TovraSaveCache::SaveUserData(SomeUser("123")));
+    Tovra::Framework::Managers::TovraCache::SetString("MunicipalitiesCatalog", "{}");
+    engine::StoredSettings::SetString("SceneToLoad", "Loader");
+    const std::uint8_t picture[] = {0xff, 0xd8, 0xff, 0xd9};
+    ASSERT_TRUE(engine::ImageCodec::WriteFileAtomic(File("Diploma_ana@example.org.jpg"), picture));
+    for (const char* name :
+         {"userDataCache_123.db", "cache.txt", "storedsettings.json", "Diploma_ana@example.org.jpg"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(File(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST_F(TovraSaveCacheTest, LogGoesToThePanelWhenThereIsOne) {
