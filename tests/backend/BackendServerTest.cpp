@@ -543,8 +543,11 @@ TEST_F(BackendServerTest, TownLookupListsTheMunicipalities) {
     ASSERT_EQ(towns.status, 200);
     EXPECT_EQ(towns.body["s"], 600);
     ASSERT_EQ(towns.body["towns"].size(), 298u);
+    // Numbered from 1, as the app numbers them.
     EXPECT_EQ(towns.body["towns"][0],
-              (Json{{"town_id", "0"}, {"code", "0101"}, {"department", "Atlántida"}, {"town", "La Ceiba"}}));
+              (Json{{"town_id", "1"}, {"code", "0101"}, {"department", "Atlántida"}, {"town", "La Ceiba"}}));
+    EXPECT_EQ(towns.body["towns"][297]["town_id"], "298");
+    EXPECT_EQ(towns.body["towns"][297]["town"], "Yorito");
 
     SqliteBackendStore store2((dir / "other.db").string());
     ServiceOptions noTowns;

@@ -186,6 +186,29 @@ TEST_F(Sync, ARefusedLessonStaysPendingWhileTheOtherLessonsAndTheUserGoThrough) 
     EXPECT_FALSE(file->lessons_played[1].processed_at.empty());
 }
 
+// The backend's record is the user from now on, its password too; only a backend that sends no
+// password back leaves the file's own, so the user can still sign in on this device offline.
+TEST_F(Sync, TheFileTakesTheReturnedPasswordAndKeepsItsOwnOnlyWhenNoneCameBack) {
+    struct Case {
+        const char* returned;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"cambiada-en-linea", "cambiada-en-linea"}, Case{"", "clave-secreta"}}) {
+        SCOPED_TRACE(c.returned);
+        ASSERT_TRUE(TovraSaveCache::SaveUserData(AppOnLoopback::NewUser("1212121212121")));
+        UserData returned = AppOnLoopback::NewUser("1212121212121", c.returned);
+        returned.user_id = "41";
+        returned.modified_at = "2026-02-01 08:00:00";
+        const std::string answer = engine::Json::ToJson(UserRegistrationResult{300, "OK", returned});
+        server.Script([answer](const Recorded&) { return std::optional<Reply>(Reply{200, answer}); });
+        ASSERT_TRUE(RunPass());
+        auto file = app.ReadFile("1212121212121");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->modified_at, "2026-02-01 08:00:00");
+        EXPECT_EQ(file->password, c.kept);
+    }
+}
+
 TEST_F(Sync, EveryFailureOfTheUpdateLeavesTheUserPendingAndThePassEnds) {
     struct Case {
         const char* name;
