@@ -8,7 +8,8 @@ namespace backend {
 
 std::string BackendUsage() {
     return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE]\n"
-           "                    [--key-file FILE] [--session-rate N] [--help]\n"
+           "                    [--key-file FILE] [--session-rate N] [--client-connections N]\n"
+           "                    [--workers N] [--help]\n"
            "\n"
            "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1.\n"
            "  --port N       port to listen on (default 8080; 0 takes a free port)\n"
@@ -23,6 +24,9 @@ std::string BackendUsage() {
            "                 mode 0600 when missing (default: the database file name plus \".key\");\n"
            "                 or set TOVRA_BACKEND_KEY to the key as 64 hexadecimal characters\n"
            "  --session-rate N  sign-in requests one client address may make per minute (default 30)\n"
+           "  --client-connections N  connections one client address may hold open at once\n"
+           "                 (default 64; tablets behind one router share its address)\n"
+           "  --workers N    threads that handle requests (default: twice the processors, at least 8)\n"
            "  --help         this text\n"
            "The bound address is printed on standard output once the server accepts requests.\n";
 }
@@ -46,7 +50,8 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             return parsed;
         }
         if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns" &&
-            arg != "--key-file" && arg != "--session-rate") {
+            arg != "--key-file" && arg != "--session-rate" && arg != "--client-connections" &&
+            arg != "--workers") {
             parsed.error = "unknown argument: " + arg;
             return parsed;
         }
@@ -72,14 +77,16 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             o.host = value;
         } else if (arg == "--key-file") {
             o.keyFile = value;
-        } else if (arg == "--session-rate") {
-            int rate = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-            if (ec != std::errc() || end != value.data() + value.size() || rate < 1) {
-                parsed.error = "--session-rate needs a whole number of at least 1, not " + value;
+        } else if (arg == "--session-rate" || arg == "--client-connections" || arg == "--workers") {
+            int number = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
+                parsed.error = arg + " needs a whole number of at least 1, not " + value;
                 return parsed;
             }
-            o.sessionRate = rate;
+            (arg == "--session-rate" ? o.sessionRate
+             : arg == "--workers"    ? o.workers
+                                     : o.clientConnections) = number;
         } else {
             o.townsFile = value;
         }

@@ -17,6 +17,10 @@ struct BackendOptions {
     std::string keyFile;
     std::string keyHex;
     int sessionRate = 30;
+    // Connections one client address may hold open at once.
+    int clientConnections = 64;
+    // 0: the server's default for this machine.
+    int workers = 0;
     bool help = false;
 };
 

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "HttpServer.h"
 
 namespace backend {
 
@@ -22,7 +17,7 @@ public:
     static constexpr const char* TokenHeader = "X-Tovra-App-Token";
     static constexpr const char* BasePaths[] = {"/wsmobile/v1", "/api/wsmobile/v1"};
 
-    BackendServer(BackendService& service, std::string appToken);
+    BackendServer(BackendService& service, std::string appToken, HttpServer::Options options = {});
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -38,9 +33,7 @@ private:
 
     BackendService& service;
     std::string appToken;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
-    std::atomic<bool> listenEnded = false;
+    HttpServer http;
 };
 
 // application/x-www-form-urlencoded body to fields: "+" is a blank, %XX a byte, the first of

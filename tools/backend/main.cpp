@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
         }
         SqliteBackendStore store(options.db);
         BackendService service(store, std::move(serviceOptions));
-        BackendServer server(service, options.token);
+        HttpServer::Options serverOptions;
+        serverOptions.maxConnectionsPerClient = options.clientConnections;
+        serverOptions.workers = options.workers;
+        BackendServer server(service, options.token, serverOptions);
         int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";
