@@ -53,10 +53,12 @@ def build(page):
         choice = []
         for word, art, is_yes, x in (("Sí", "si", True, 560), ("No", "no", False, 880)):
             correct = is_yes == yes
-            clicks = [call(score, "Yes" if is_yes else "No"), call(buttons, "SetActive", "false"),
+            # The answer goes to the button's own evaluator, which counts it on the score.
+            bid = page.oid(word)
+            clicks = [call(bid, "Yes" if is_yes else "No"), call(buttons, "SetActive", "false"),
                       call(page_mark(page, children, correct, x), "SetActive", "true")] + page.say(
                           good if correct else bad)
-            choice.append(page.button(word, word, art, x - 400 + 160, 130, 240, 180, clicks, extra=[
+            choice.append(page.button(word, word, art, x - 400 + 160, 130, 240, 180, clicks, oid=bid, extra=[
                 {"type": "QuizEvaluator", "settings": {"positiveAnswer": yes, "score": ref(score, "QuizScore")}},
                 {"type": "ButtonEffectSetUserData", "settings": {"key": "pregunta_%d" % n, "value": word.lower()}},
                 {"type": "ButtonEffectSetUserData", "settings": {"key": "bien_%d" % n,
