@@ -136,6 +136,24 @@ TEST(HttpBodyReader, TakesChunkedAndSizedBodiesInPiecesAndKeepsWhatFollows) {
     EXPECT_EQ(feed(tooLong, "x", body, rest), BodyReader::Result::TooLarge);
 }
 
+TEST(HttpRequestHead, KeepsTheQueryApartFromThePath) {
+    HeadResult withQuery =
+        ParseRequestHead("GET /dashboard/registros?desde=2026-01-01&campana=7 HTTP/1.1\r\nHost: h");
+    ASSERT_TRUE(withQuery.head);
+    EXPECT_EQ(withQuery.head->request.path, "/dashboard/registros");
+    EXPECT_EQ(withQuery.head->request.query, "desde=2026-01-01&campana=7");
+    HeadResult without = ParseRequestHead("GET /dashboard/ HTTP/1.1\r\nHost: h");
+    ASSERT_TRUE(without.head);
+    EXPECT_EQ(without.head->request.query, "");
+}
+
+TEST(HttpResponseText, WritesFurtherHeadersAndDropsOnesThatWouldSplitTheAnswer) {
+    HttpResponse response{
+        303, "", "", {{"Location", "/dashboard/"}, {"Set-Cookie", "a=1\r\nX-Evil: 1"}, {"Bad\nName", "x"}}};
+    EXPECT_EQ(ResponseText(response, true), "HTTP/1.1 303 See Other\r\nLocation: /dashboard/\r\n"
+                                            "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+}
+
 TEST(HttpLog, EscapesAndCutsWhatItIsGiven) {
     EXPECT_EQ(LogSafe("/wsmobile/v1/user/session", 128), "/wsmobile/v1/user/session");
     EXPECT_EQ(LogSafe("/a b\\c\r\n\xc3\xa9", 128), "/a\\x20b\\x5cc\\x0d\\x0a\\xc3\\xa9");

@@ -21,6 +21,11 @@ struct BackendOptions {
     int clientConnections = 64;
     // 0: the server's default for this machine.
     int workers = 0;
+    // The app's municipalitiesIndexOffset, for the dashboard's departments and municipalities.
+    int townIdOffset = 1;
+    // Set a staff account's password, or remove the account, instead of serving.
+    std::string addStaff;
+    std::string removeStaff;
     bool help = false;
 };
 

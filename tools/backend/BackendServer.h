@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ public:
 
     // Port 0 takes a free port. Returns the bound port, or -1.
     int Bind(const std::string& host, int port);
+    // Lets another part of the program serve paths of its own from this server (the dashboard),
+    // with the same access log, limits and workers. Before Start().
+    void AddRoutes(const std::function<void(HttpServer&)>& add) { add(http); }
     // Serves on a thread of its own until Stop(); returns once requests are being accepted.
     void Start();
     void Stop();

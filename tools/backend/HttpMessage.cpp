@@ -73,7 +73,8 @@ HeadResult ParseRequestHead(std::string_view text) {
     std::size_t secondSpace = line.find(' ', firstSpace + 1);
     std::string_view target = line.substr(
         firstSpace + 1, secondSpace == std::string_view::npos ? secondSpace : secondSpace - firstSpace - 1);
-    std::string_view path = target.substr(0, target.find('?'));
+    const std::size_t question = target.find('?');
+    std::string_view path = target.substr(0, question);
     if (secondSpace == std::string_view::npos || target.empty() || target.front() != '/' ||
         !std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; }))
         return Refuse(400, std::string(method), std::string(path));
@@ -88,6 +89,7 @@ HeadResult ParseRequestHead(std::string_view text) {
     HttpRequest& request = head.request;
     request.method = method;
     request.path = path;
+    if (question != std::string_view::npos) request.query = target.substr(question + 1);
     request.minorVersion = version[7] - '0';
     auto refuse = [&](int status) { return Refuse(status, request.method, request.path); };
 
@@ -221,6 +223,10 @@ const char* ReasonPhrase(int status) {
         return "Continue";
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 303:
+        return "See Other";
     case 400:
         return "Bad Request";
     case 401:
@@ -233,6 +239,8 @@ const char* ReasonPhrase(int status) {
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -252,6 +260,10 @@ std::string ResponseText(const HttpResponse& response, bool keepAlive) {
     std::string text =
         "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
     if (!response.contentType.empty()) text += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        if (name.find_first_of("\r\n:") == std::string::npos &&
+            value.find_first_of("\r\n") == std::string::npos)
+            text += name + ": " + value + "\r\n";
     text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     text += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     text += response.body;

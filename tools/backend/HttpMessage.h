@@ -13,8 +13,10 @@ namespace backend {
 // One request as the server hands it to a route: the head, and the body once it has been read.
 struct HttpRequest {
     std::string method;
-    // The target before any "?", as sent (not percent-decoded); the query is not kept.
+    // The target before any "?", as sent (not percent-decoded).
     std::string path;
+    // What follows the "?", as sent; never logged.
+    std::string query;
     int minorVersion = 1;
     // Names in lower case, in the order received.
     std::vector<std::pair<std::string, std::string>> headers;
@@ -30,6 +32,9 @@ struct HttpResponse {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Further header lines, name and value, each value of the server's own making (a line break in
+    // one is dropped with the header).
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // How the body of a request is delimited.

@@ -343,6 +343,7 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     synched.modified_at = "2026-01-01 10:00:00";
     ASSERT_TRUE(TovraSaveCache::SaveUserData(synched));
     ASSERT_TRUE(TovraSaveCache::SaveUserData(AppOnLoopback::NewUser("0")));
+    ASSERT_TRUE(engine::Files::WriteAtomic(app.FilePath("2323232323232"), R"({"user_json":{"id_co)"));
 
     auto* root = app.h.Create("SaveCachePanel");
     root->SetActive(false);
@@ -363,7 +364,8 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     message->text = "old";
     root->SetActive(true);
 
-    EXPECT_EQ(notSynched->text, "user_2020202020202.db\n");
+    // A file that cannot be read waits for an adult, marked.
+    EXPECT_EQ(notSynched->text, "user_2020202020202.db\nuser_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2121212121212.db\n");
     EXPECT_EQ(message->text, "");
     ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn(); }, 5));
@@ -374,7 +376,7 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     UserDataManager::SetTempUserData(TempUserData::FromUserData(AppOnLoopback::NewUser("2222222222222")));
     button->Press();
     ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
-    EXPECT_EQ(notSynched->text, "");
+    EXPECT_EQ(notSynched->text, "user_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2020202020202.db\nuser_2121212121212.db\nuser_2222222222222.db\n");
     EXPECT_EQ(message->text, "Synching cache done, 2 users updated succesfully.\n");
 
