@@ -2,6 +2,7 @@
 
 #include "userdata/DateTimeUtils.h"
 #include "userdata/NumberText.h"
+#include "userdata/PersonalData.h"
 #include "userdata/TovraPluginBridge.h"
 #include "userdata/UserDataHooks.h"
 
@@ -103,7 +104,8 @@ TempUserData TempUserData::FromUserData(const UserData& userData) {
             u.Set("Cerdo.ColorAccesorio4", avatar.c5);
             u.Set("Usuario.Marco", avatar.m);
         } else {
-            engine::Log::Warning("The avatar of user " + userData.id_code + " cannot be read: " + error);
+            engine::Log::Warning("The avatar of user " + PersonalData::Mask(userData.id_code) +
+                                 " cannot be read: " + error);
         }
     }
 

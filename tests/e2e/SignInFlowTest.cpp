@@ -289,8 +289,7 @@ TEST(SignInFlow, OnlineADamagedFileOnTheTabletIsLeftAsItIsAndTheLearnerIsToldWhy
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(server.To("/user/session").empty()) << "nothing is asked for a learner the tablet has";
     EXPECT_EQ(engine::Files::Read(file.string()), damaged) << "the file is left as it is";
-    EXPECT_NE(result.output.find("userDataCache_0801199066666.db cannot be read"), std::string::npos)
-        << result.output;
+    EXPECT_NE(result.output.find("userDataCache_****.db cannot be read"), std::string::npos) << result.output;
     // The password step never appears: the notice stands where it would be.
     const engine::Texture shot = run.Load("damaged.png");
     EXPECT_GT(Count(shot, 190, 210, 1090, 320, Color32{0xc0, 0x39, 0x2b, 255}), 500);
