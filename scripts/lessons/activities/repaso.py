@@ -21,7 +21,8 @@ def build(page):
         raise LessonError("%s: de 2 a 5 preguntas" % page.where())
     score = page.oid("puntaje")
     right_label, wrong_label = page.oid("bien"), page.oid("mal")
-    final = praise(page)
+    # Above the score it asks the learner to look at.
+    final = praise(page, centre=(640, 575))
     # The score, bottom left: ticks and crosses counted.
     page.content.append(page.card("Puntaje", 300, 700, 460, 84, oid=score, children=[
         page.picture("Bien", "marca_bien", 50, 42, 56, 56),
