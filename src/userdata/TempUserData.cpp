@@ -60,8 +60,13 @@ TempUserData TempUserData::GetDefault() {
 
 void TempUserData::BuildProgress() {
     userDict.Set("Progreso.Registro", kFinished);
-    for (auto& milestone : UserDataHooks::Milestones())
-        if (lessonsDict.ContainsKey(milestone.lessonID)) userDict.Set(milestone.progressKey, kFinished);
+    for (auto& milestone : UserDataHooks::Milestones()) {
+        const Lesson* lesson = lessonsDict.Find(milestone.lessonID);
+        if (!lesson) continue;
+        // A lesson left before its closing screen is not finished, though it was played.
+        if (milestone.lastTopicID > 0 && !lesson->GetLessonTopicWithID(milestone.lastTopicID)) continue;
+        userDict.Set(milestone.progressKey, kFinished);
+    }
 }
 
 TempUserData TempUserData::FromUserData(const UserData& userData) {

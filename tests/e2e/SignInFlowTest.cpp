@@ -45,7 +45,8 @@ std::string Keys(const std::string& panel, const std::vector<std::string>& keys)
 }
 
 // A learner registered on this tablet earlier: a photo (plain orange), a red hat and a blue bow on
-// the avatar, and the saving lesson (id 1) played.
+// the avatar, and the saving lesson (id 1) played to its closing screen (topic 9; see
+// content/resources/TovraProgress.json).
 void WriteLearner(const fs::path& dataDir) {
     UserData u(kIdCode);
     u.first_name = "Marta";
@@ -68,7 +69,7 @@ void WriteLearner(const fs::path& dataDir) {
     saving.end_date = "2026-03-01 09:10:00";
     auto topic = std::make_shared<LessonTopic>();
     topic->lesson_id = 1;
-    topic->lesson_topic_id = 11;
+    topic->lesson_topic_id = 9;
     saving.topic_played.push_back(topic);
     u.lessons_played.push_back(saving);
     ASSERT_TRUE(engine::Files::WriteAtomic((dataDir / ("userDataCache_" + kIdCode + ".db")).string(),
