@@ -21,7 +21,8 @@ def build(page):
         raise LessonError("%s: de 2 a 5 preguntas" % page.where())
     score = page.oid("puntaje")
     right_label, wrong_label = page.oid("bien"), page.oid("mal")
-    final = praise(page)
+    # Above the score it asks the learner to look at.
+    final = praise(page, centre=(640, 575))
     # The score, bottom left: ticks and crosses counted.
     page.content.append(page.card("Puntaje", 300, 700, 460, 84, oid=score, children=[
         page.picture("Bien", "marca_bien", 50, 42, 56, 56),
@@ -40,7 +41,9 @@ def build(page):
         if answer not in ("sí", "si", "no"):
             raise LessonError("%s: la respuesta de la pregunta %d es \"sí\" o \"no\"" % (page.where(), n))
         yes = answer != "no"
-        after = ([message(gid, "", "Deactivate"), message(group_ids[n], "", "Activate")] if n < len(questions)
+        # Not an activation of this group: a narration resets its messages' activations when it
+        # begins, which would show this group again. It scales out and hides itself.
+        after = ([message(gid, "CueOut"), message(group_ids[n], "CueIn", "Activate")] if n < len(questions)
                  else say_messages(final))
         good = page.voice("Bien%d" % n, "bien_%d" % n, page.need("elogio", src=q), end=after)
         bad = page.voice("Mal%d" % n, "mal_%d" % n, page.need("ayuda", src=q), end=after)
@@ -53,20 +56,25 @@ def build(page):
         choice = []
         for word, art, is_yes, x in (("Sí", "si", True, 560), ("No", "no", False, 880)):
             correct = is_yes == yes
-            clicks = [call(score, "Yes" if is_yes else "No"), call(buttons, "SetActive", "false"),
+            bid = page.oid("respuesta")
+            clicks = [call(bid, "Yes" if is_yes else "No"), call(buttons, "SetActive", "false"),
                       call(page_mark(page, children, correct, x), "SetActive", "true")] + page.say(
                           good if correct else bad)
-            choice.append(page.button(word, word, art, x - 400 + 160, 130, 240, 180, clicks, extra=[
+            choice.append(page.button("Si" if is_yes else "No", word, art, x - 400 + 160, 130, 240, 180, clicks,
+                                      oid=bid, extra=[
                 {"type": "QuizEvaluator", "settings": {"positiveAnswer": yes, "score": ref(score, "QuizScore")}},
                 {"type": "ButtonEffectSetUserData", "settings": {"key": "pregunta_%d" % n, "value": word.lower()}},
                 {"type": "ButtonEffectSetUserData", "settings": {"key": "bien_%d" % n,
                                                                  "value": "1" if correct else "0"}}]))
         children.append(page.obj("Botones", rect(720, 330, 640, 260), [], choice, oid=buttons))
         group = page.obj("Pregunta%d" % n, rect(640, 400, 1200, 460), [
-            {"type": "AudioCueSequence", "settings": {"audioClips": [ask]}}], children, oid=gid, active=False)
+            {"type": "AudioCueSequence", "settings": {"audioClips": [ask]}},
+            {"type": "CueEffectScale", "settings": {"startScale": [0.9, 0.9, 1], "endScale": [1, 1, 1],
+                                                    "cueInDuraion": 0.2, "cueOutDuration": 0.2}}],
+            children, oid=gid, active=False)
         page.content.append(group)
         if n == 1:
-            page.help_tap(buttons, clicks=0, path="Sí")
+            page.help_tap(buttons, clicks=0, path="Si")
             page.help_tap(buttons, clicks=0, path="No")
     # The first question comes once the screen has said what to do.
     page.end_messages.append(message(group_ids[0], "", "Activate"))
