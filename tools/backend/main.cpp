@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         DashboardOptions dashboardOptions;
         dashboardOptions.towns = serviceOptions.towns;
         dashboardOptions.townIdOffset = options.townIdOffset;
+        dashboardOptions.lessonSources = BuiltInLessonSources();
         DashboardRoutes dashboard(dashboardStore, std::move(dashboardOptions));
         BackendService service(store, std::move(serviceOptions));
         HttpServer::Options serverOptions;
