@@ -260,6 +260,9 @@ void SqliteDashboardStore::CreateSchema(sqlite3* db) {
     }
     Exec(db, kIndexes);
     transaction.Commit();
+    // A rebuild leaves the write-ahead log as large as the summaries; fold it into the file now
+    // rather than at some later write.
+    if (missing) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 void SqliteDashboardStore::RebuildSummaries(sqlite3* db) {
