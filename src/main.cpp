@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -120,6 +121,21 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
     return o;
 }
 
+// What this run would use, named in the help: the data folder (made only by a real run) and the
+// log's destinations.
+void PrintWhereThingsGo(const Options& o) {
+    std::error_code ec;
+    const std::string chosen = o.dataDir.empty() ? engine::AppData::DefaultPath() : o.dataDir;
+    const std::filesystem::path data = std::filesystem::absolute(chosen, ec);
+    const std::string shown = ec ? chosen : data.lexically_normal().string();
+    std::printf("\nThis run:\n  data folder  %s%s\n  settings     %s/settings.json\n", shown.c_str(),
+                o.dataDir.empty() ? " (the default; --data-dir changes it)" : "", shown.c_str());
+    if (o.logFile.empty())
+        std::printf("  log          standard error (--log-file FILE keeps a copy)\n");
+    else
+        std::printf("  log          standard error and %s\n", o.logFile.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +143,7 @@ int main(int argc, char** argv) {
     auto options = Parse(argc, argv, help);
     if (help) {
         std::fputs(kUsage, stdout);
+        PrintWhereThingsGo(options ? *options : Options{});
         return 0;
     }
     if (!options) return 2;
