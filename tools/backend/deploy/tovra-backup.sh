@@ -2,7 +2,8 @@
 # Backs up the backend's database and its password key in one go, so that each dump has the key
 # that opens its passwords, but never in one place: the dump goes to BACKUP_DIR, the key to
 # KEY_BACKUP_DIR (another disk or machine; whoever holds both can read every password).
-# Run daily by tovra-backup.timer; keeps the last KEEP_DAYS days.
+# Run daily by tovra-backup.timer; keeps the last KEEP_DAYS days. pg_dump reads the database password
+# from PGPASSFILE, which /etc/tovra-backend/backup may set with the other settings below.
 set -euo pipefail
 
 DB_URI=${DB_URI:-postgresql://tovra@db.internal:5432/tovra}
