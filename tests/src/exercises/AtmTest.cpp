@@ -213,9 +213,10 @@ TEST_F(Atm, AnEntryCheckWantsItsDigitsKeepsOnlyAPinsLengthAndPraisesOnce) {
         EXPECT_TRUE(check->done());
         EXPECT_EQ(Count("Probe:A"), 1);
         EXPECT_EQ(screen->lessonTopic().GetStringForkey("entrada", ""), c.stored);
-        if (c.keepLengthOnly)
+        if (c.keepLengthOnly) {
             EXPECT_EQ(screen->lessonTopic().extra_info.find(c.right), std::string::npos)
                 << "the PIN itself is kept nowhere: " << screen->lessonTopic().extra_info;
+        }
         // Done: further checks neither praise nor empty the field again.
         check->Check();
         h.StepFrames(2);
