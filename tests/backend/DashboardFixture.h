@@ -144,6 +144,7 @@ protected:
         options.auth.now = [this] { return clock; };
         options.towns = ParseTownsCsv(BuiltInTownsCsv());
         options.today = [] { return std::string("2026-03-01"); };
+        if (namedLessons) options.lessonSources = BuiltInLessonSources();
         dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(options));
         server = std::make_unique<BackendServer>(*service, kToken);
         server->AddRoutes([this](HttpServer& http) { dashboard->AddTo(http); });
@@ -288,6 +289,8 @@ protected:
     std::unique_ptr<BackendServer> server;
     int port = 0;
     std::map<std::string, std::string> cookies;
+    // Names lessons and screens from the lesson sources the program was built with.
+    bool namedLessons = false;
 };
 
 } // namespace dashboard_test

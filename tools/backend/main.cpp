@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
             DashboardOptions dashboardOptions;
             dashboardOptions.towns = serviceOptions.towns;
             dashboardOptions.townIdOffset = options.townIdOffset;
+            dashboardOptions.lessonSources = BuiltInLessonSources();
             dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(dashboardOptions));
         }
         BackendService service(*store, std::move(serviceOptions));
