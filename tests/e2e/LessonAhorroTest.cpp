@@ -3,6 +3,9 @@
 // the lesson reaches tovra-backend and the learner's file shows it accepted. Left half-way, the exit
 // asks, saves what was done and the lesson is not marked.
 #include "LessonPlay.h"
+#include "RunFolder.h"
+#include "TovraProcess.h"
+#include "support/LoopbackBackend.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
@@ -14,20 +17,18 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using namespace e2e::lessons;
+using engine::Color32;
+using namespace e2e::lesson;
 
 namespace {
 
-// The money format of the app's culture: "L", a no-break space, grouped digits and the cents.
-const std::string kL200 = "L\xC2\xA0"
-                          "200.00";
+const std::string kIdCode = "0801198811111";
+const std::string kPassword = "tortilla8";
+const std::string kL200 = Money("200.00");
 
 // The "Finalizado" mark on the menu's first tile (the saving lesson).
 constexpr int kTile[] = {70, 250, 340, 320};
-
-Topics SavingTopics(const engine::JsonValue& user) {
-    return LessonTopics(user, 1);
-}
+const Color32 kFinishedGreen{0x27, 0xae, 0x60, 255};
 
 } // namespace
 
@@ -36,15 +37,15 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     const fs::path& dir = run.path();
     testsupport::RealBackend server((dir / "backend.db").string());
     ASSERT_GT(server.port, 0);
-    auto answer =
-        server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(Learner()))}});
+    auto answer = server.service->Register(
+        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))}});
     ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
     e2e::MarkStartTourSeen(dir / "data");
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
     const std::string c = "Canvas/Tema";
 
     std::ostringstream s;
-    s << SignInToTheMenu() << shot("00_menu.png") << "click Canvas/Lecciones/Ahorro\n"
+    s << SignInToTheMenu(kIdCode, kPassword) << shot("00_menu.png") << "click Canvas/Lecciones/Ahorro\n"
       << "until-active Canvas/Tema1 15\n"
       << "expect-text Canvas/HUD/BarraTitulo/Titulo \"Lección 1: Ahorro\"\n"
       << "wait 3\n"
@@ -132,8 +133,17 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       // 8. The quiz: three right answers and one wrong.
       << "until-active " << c << "8/Contenido/Pregunta1 15\n"
       << "wait 4\n"
-      << shot("08_repaso.png") << Quiz(8, {"Si", "No", "Si", "Si"}, 3, 1) << shot("08_repaso_puntaje.png")
-      << "wait 4\n"
+      << shot("08_repaso.png");
+    const char* quiz[] = {"Si", "No", "Si", "Si"};
+    for (int q = 1; q <= 4; ++q)
+        s << "until-active " << c << "8/Contenido/Pregunta" << q << " 15\n"
+          << "wait 3\n"
+          << "click " << c << "8/Contenido/Pregunta" << q << "/Botones/" << quiz[q - 1] << "\n"
+          << "wait 1\n";
+    s << "wait 6\n"
+      << "expect-text " << c << "8/Contenido/Puntaje/Buenas \"3\"\n"
+      << "expect-text " << c << "8/Contenido/Puntaje/Malas \"1\"\n"
+      << shot("08_repaso_puntaje.png") << "wait 4\n"
       << Next(9)
       // 9. What was learned; continue ends the lesson.
       << "wait 31\n"
@@ -142,7 +152,12 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "wait 4\n" // the lesson goes to the backend
       << shot("10_menu_finalizado.png") << "quit\n";
 
-    auto result = PlayOnline(dir, run.Script(s.str()), server);
+    auto result =
+        e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", run.Script(s.str())},
+                      dir / "output.txt", 300,
+                      {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+                       "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
+                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("[Error]"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(kPassword), std::string::npos) << "no password reaches the log";
@@ -154,15 +169,22 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
         1500);
 
     // The learner's file: one topic per screen with its dates and play time, the answers, accepted.
-    auto text = LearnerFileText(dir);
+    auto text = engine::Files::Read((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string());
     ASSERT_TRUE(text);
     auto doc = engine::JsonValue::Parse(*text);
     ASSERT_TRUE(doc);
-    Topics topics = SavingTopics((*doc)["user_json"]);
+    Topics topics = LessonTopics((*doc)["user_json"], 1);
     ASSERT_TRUE(topics.lesson) << *text;
     EXPECT_FALSE((*topics.lesson)["processed_at"].AsString().empty()) << "the backend accepted the lesson";
     ASSERT_EQ(topics.byId.size(), 9u) << *text;
-    ExpectEveryTopicPlayedAndAccepted(topics);
+    for (auto& [id, topic] : topics.byId) {
+        SCOPED_TRACE("topic " + std::to_string(id));
+        EXPECT_FALSE((*topic)["begin_date"].AsString().empty());
+        EXPECT_FALSE((*topic)["end_date"].AsString().empty());
+        EXPECT_GT((*topic)["play_time"].AsInt(), 0);
+        EXPECT_FALSE((*topic)["processed_at"].AsString().empty());
+        EXPECT_EQ(Answers(*topic).count("help_button"), 1u);
+    }
     EXPECT_EQ(Answers(*topics.byId[1])["respuesta"], "zapatos");
     EXPECT_EQ(Answers(*topics.byId[2])["respuesta"], "no");
     EXPECT_EQ(Answers(*topics.byId[2])["repeat_button"], "1");
@@ -183,10 +205,11 @@ TEST(LessonAhorro, LeftHalfWayTheExitAsksSavesWhatWasDoneAndTheLessonIsNotMarked
     e2e::RunFolder run("ahorro-exit");
     const fs::path& dir = run.path();
     e2e::MarkStartTourSeen(dir / "data");
-    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string(),
-                                           engine::Json::ToJson(UserDataContainer(Learner()))));
+    ASSERT_TRUE(
+        engine::Files::WriteAtomic((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string(),
+                                   engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))));
     std::ostringstream s;
-    s << SignInToTheMenu() << "click Canvas/Lecciones/Ahorro\n"
+    s << SignInToTheMenu(kIdCode, kPassword) << "click Canvas/Lecciones/Ahorro\n"
       << "until-active Canvas/Tema1 15\n"
       << "wait 2\n"
       << "click Canvas/HUD/BarraTitulo/Salir\n"
@@ -210,11 +233,11 @@ TEST(LessonAhorro, LeftHalfWayTheExitAsksSavesWhatWasDoneAndTheLessonIsNotMarked
          "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_LT(Count(run.Load("menu.png"), kTile[0], kTile[1], kTile[2], kTile[3], kFinishedGreen), 50);
-    auto text = LearnerFileText(dir);
+    auto text = engine::Files::Read((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string());
     ASSERT_TRUE(text);
     auto doc = engine::JsonValue::Parse(*text);
     ASSERT_TRUE(doc);
-    Topics topics = SavingTopics((*doc)["user_json"]);
+    Topics topics = LessonTopics((*doc)["user_json"], 1);
     ASSERT_EQ(topics.byId.size(), 1u) << *text;
     EXPECT_FALSE((*topics.byId[1])["begin_date"].AsString().empty());
 }

@@ -7,6 +7,7 @@
 #include "LessonPlay.h"
 #include "SqliteBackendStore.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/JsonValue.h"
 
@@ -16,11 +17,13 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using namespace e2e::lessons;
+using namespace e2e::lesson;
 using engine::Color32;
 
 namespace {
 
+const std::string kIdCode = "0801198811111";
+const std::string kPassword = "tortilla8";
 // The PIN the learner makes up; it must never be written anywhere.
 const std::string kPin = "2580";
 const Color32 kRefusalRed{0xe7, 0x6f, 0x51, 255};
@@ -42,8 +45,8 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     const fs::path& dir = run.path();
     testsupport::RealBackend server((dir / "backend.db").string());
     ASSERT_GT(server.port, 0);
-    auto answer =
-        server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(Learner()))}});
+    auto answer = server.service->Register(
+        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))}});
     ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
     e2e::MarkStartTourSeen(dir / "data");
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
@@ -51,7 +54,7 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     const std::string atm3 = c + "3/Contenido/Cajero/", atm4 = c + "4/Contenido/Cajero/";
 
     std::ostringstream s;
-    s << SignInToTheMenu() << shot("00_menu.png") << "click Canvas/Lecciones/Cajero\n"
+    s << SignInToTheMenu(kIdCode, kPassword) << shot("00_menu.png") << "click Canvas/Lecciones/Cajero\n"
       << "until-active Canvas/Tema1 15\n"
       << "expect-text Canvas/HUD/BarraTitulo/Titulo \"Lección 4: Cajero\"\n"
       << "wait 3\n"
@@ -173,7 +176,7 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
 
     // The learner's file: a topic per screen with dates and play times, the answers, accepted; the
     // PIN only as how many digits it had.
-    auto text = LearnerFileText(dir);
+    auto text = engine::Files::Read((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->find(kPin), std::string::npos) << "the PIN is kept nowhere in the learner's file";
     auto doc = engine::JsonValue::Parse(*text);

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the lesson end-to-end tests share: the learner, registered on tovra-backend from another
-// tablet, signed in on the app's own keyboard up to the module menu; the steps of a screen; and the
-// learner's file read back, lesson by lesson and topic by topic.
+// What every lesson's end-to-end run shares: a learner registered on tovra-backend, the way from the
+// start screen to the module menu on the app's keyboard, keys and amounts typed on it, the step to
+// the next screen, and the lesson as the learner's file holds it.
 #include "RunFolder.h"
 #include "TovraProcess.h"
 #include "support/LoopbackBackend.h"
@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-namespace e2e::lessons {
+namespace e2e::lesson {
 
-inline const std::string kIdCode = "0801198811111";
-inline const std::string kPassword = "tortilla8";
-// The "Finalizado" mark of a tile of the module menu.
-inline const engine::Color32 kFinishedGreen{0x27, 0xae, 0x60, 255};
+// The money format of the app's culture: "L", a no-break space, grouped digits and the cents.
+inline std::string Money(const std::string& digits) {
+    return "L\xC2\xA0" + digits;
+}
 
-// Clicks on keys of the app's keyboard: panel "Numbers" or "Letters", keys by their label.
+// Clicks on keys of the on-screen keyboard's panel ("Numbers", "Letters").
 inline std::string Keys(const std::string& panel, const std::vector<std::string>& keys) {
     std::ostringstream s;
     for (const auto& k : keys)
@@ -37,15 +37,30 @@ inline std::string Keys(const std::string& panel, const std::vector<std::string>
     return s.str();
 }
 
-inline UserData Learner() {
-    UserData u(kIdCode);
+// An amount typed on the keypad digit by digit, then Enter.
+inline std::string Amount(const std::string& digits) {
+    std::vector<std::string> keys;
+    for (char c : digits)
+        keys.emplace_back(1, c);
+    keys.emplace_back("Enter");
+    return Keys("Numbers", keys);
+}
+
+// The field at that path touched, its amount typed and entered.
+inline std::string TypeInto(const std::string& field, const std::string& digits) {
+    return "click " + field + "\nwait 0.6\n" + Amount(digits) + "wait 1\n";
+}
+
+// A learner as another tablet registered her: names, phone, password and a small photo.
+inline UserData Learner(const std::string& idCode, const std::string& password) {
+    UserData u(idCode);
     u.first_name = "Marta";
     u.last_name = "Rivera";
     u.gender = "f";
     u.privacy = "1";
     u.birthdate = "1988-5-2 00:00:00";
     u.phone_number = "98765432";
-    u.password = kPassword;
+    u.password = password;
     engine::Texture photo(24, 28);
     for (int y = 0; y < 28; ++y)
         for (int x = 0; x < 24; ++x)
@@ -54,8 +69,16 @@ inline UserData Learner() {
     return u;
 }
 
-// From the start screen: the identity number and the password, the welcome, the module menu.
-inline std::string SignInToTheMenu() {
+// From the start screen: the identity number and the password (letters and digits), the welcome,
+// the module menu.
+inline std::string SignInToTheMenu(const std::string& idCode, const std::string& password) {
+    std::vector<std::string> id, pass;
+    for (char c : idCode)
+        id.emplace_back(1, c);
+    for (char c : password)
+        pass.emplace_back(1, c);
+    id.emplace_back("Enter");
+    pass.emplace_back("Enter");
     std::ostringstream s;
     s << "wait 3\n" // the start-up check finds the backend, when there is one
       << "click Canvas/YaTengoCuenta\n"
@@ -63,13 +86,11 @@ inline std::string SignInToTheMenu() {
       << "wait 0.5\n"
       << "click Canvas/Identidad\n"
       << "wait 0.4\n"
-      << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "8", "8", "1", "1", "1", "1", "1", "Enter"})
-      << "until-active Canvas/Clave/ClaveCampo 10\n"
+      << Keys("Numbers", id) << "until-active Canvas/Clave/ClaveCampo 10\n"
       << "wait 0.3\n"
       << "click Canvas/Clave/ClaveCampo\n"
       << "wait 0.4\n"
-      << Keys("Letters", {"t", "o", "r", "t", "i", "l", "l", "a", "8", "Enter"})
-      << "until-active Canvas/Empezar 10\n"
+      << Keys("Letters", pass) << "until-active Canvas/Empezar 10\n"
       << "wait 0.5\n"
       << "click Canvas/Empezar\n"
       << "until-active Canvas/Lecciones 10\n"
@@ -102,32 +123,18 @@ inline std::string Quiz(int topic, const std::vector<std::string>& answers, int 
     return s.str();
 }
 
-// The app playing the script in the run's folder, headless and silent, online against the server.
-inline e2e::TovraRun PlayOnline(const std::filesystem::path& dir, const std::string& scriptFile,
-                                const testsupport::RealBackend& server) {
-    return e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", scriptFile},
-                         dir / "output.txt", 300,
-                         {"TOVRA_DEVELOPMENT_HOST=" + server.base(),
-                          "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-                          "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
-                          "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+// The app playing the script, headless and silent, on the run's data folder, online against the
+// server.
+inline TovraRun PlayOnline(const std::filesystem::path& dir, const std::string& scriptFile,
+                           const testsupport::RealBackend& server) {
+    return RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", scriptFile},
+                    dir / "output.txt", 300,
+                    {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+                     "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
 }
 
-// The learner's file in the run's data folder, as text.
-inline std::optional<std::string> LearnerFileText(const std::filesystem::path& dir) {
-    return engine::Files::Read((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string());
-}
-
-// Pixels of one colour inside a box of the picture.
-inline int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, engine::Color32 c) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += e2e::Near(t.GetPixel(x, y), c, 12);
-    return n;
-}
-
-// One lesson of the learner's file: the lesson record and its topics by id.
+// One lesson of the learner's record: its topics by id.
 struct Topics {
     std::map<int, const engine::JsonValue*> byId;
     const engine::JsonValue* lesson = nullptr;
@@ -144,7 +151,7 @@ inline Topics LessonTopics(const engine::JsonValue& user, int lessonId) {
     return out;
 }
 
-// A topic's answers: the key/value dictionary held in its extra_info.
+// The key/values of a topic's extra_info (as the app's file or the backend holds it).
 inline std::map<std::string, std::string> Answers(const std::string& extraInfo) {
     std::map<std::string, std::string> out;
     auto d = engine::JsonValue::Parse(extraInfo);
@@ -155,6 +162,7 @@ inline std::map<std::string, std::string> Answers(const std::string& extraInfo) 
     return out;
 }
 
+// A topic's answers: the key/values of its extra_info.
 inline std::map<std::string, std::string> Answers(const engine::JsonValue& topic) {
     return Answers(topic["extra_info"].AsString());
 }
@@ -172,4 +180,21 @@ inline void ExpectEveryTopicPlayedAndAccepted(const Topics& topics) {
     }
 }
 
-} // namespace e2e::lessons
+// The learner's file in the data folder, parsed; nothing when it is missing or unreadable.
+inline std::optional<engine::JsonValue> LearnerFile(const std::filesystem::path& data,
+                                                    const std::string& idCode) {
+    auto text = engine::Files::Read((data / ("userDataCache_" + idCode + ".db")).string());
+    if (!text) return std::nullopt;
+    return engine::JsonValue::Parse(*text);
+}
+
+// Pixels of one colour inside a box of the picture.
+inline int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, engine::Color32 c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += Near(t.GetPixel(x, y), c, 12);
+    return n;
+}
+
+} // namespace e2e::lesson
