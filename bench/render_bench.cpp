@@ -53,6 +53,8 @@ void BM_HeadlessUiFrame(benchmark::State& state) {
                 t, {30.0f + (i % 3) * 400, 40.0f + (i / 3) * 75, float(t.Width()), float(t.Height())});
         }
         renderer->FillRect({0, 0, 1280, 800}, Color32{0, 0, 0, 64});
+        // The same frame every time: drawn anyway, as if each one had moved something.
+        renderer->Invalidate();
         renderer->Present();
     }
 }
@@ -117,16 +119,20 @@ BENCHMARK(BM_EncodePngFlatUiFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenTranslucentFill(benchmark::State& state) {
     auto renderer = Headless();
-    for (auto _ : state)
+    for (auto _ : state) {
         renderer->FillRect({0, 0, 1280, 800}, Color32{0, 0, 0, 64});
+        renderer->Flush();
+    }
 }
 BENCHMARK(BM_FullScreenTranslucentFill)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenOpaqueCopy(benchmark::State& state) {
     auto renderer = Headless();
     Texture background = Noise(1280, 800);
-    for (auto _ : state)
+    for (auto _ : state) {
         renderer->DrawTexture(background, {0, 0, 1280, 800});
+        renderer->Flush();
+    }
 }
 BENCHMARK(BM_FullScreenOpaqueCopy)->Unit(benchmark::kMillisecond);
 

@@ -86,10 +86,24 @@ void BM_UiDraw(benchmark::State& state) {
     for (auto _ : state) {
         s.renderer->Clear(Color32::Black());
         UiRenderer::Draw(*s.renderer);
+        s.renderer->Invalidate(); // drawn as if it had changed
         s.renderer->Present();
     }
 }
 BENCHMARK(BM_UiDraw)->Unit(benchmark::kMicrosecond);
+
+// A settled frame: recorded, found equal to the one shown, neither drawn nor presented.
+void BM_UiSettledFrame(benchmark::State& state) {
+    LessonScreen s;
+    for (auto _ : state) {
+        s.h.StepFrames(1);
+        s.renderer->BeginFrame();
+        s.renderer->Clear(Color32::Black());
+        UiRenderer::Draw(*s.renderer);
+        s.renderer->Present();
+    }
+}
+BENCHMARK(BM_UiSettledFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole frame with the pointer dragging one of the scroll views.
 void BM_UiFrameWhileScrolling(benchmark::State& state) {

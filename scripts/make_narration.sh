@@ -45,6 +45,7 @@ clips=(
   "entrar_identidad|Toca el cuadro y escribe tu número de identidad. Luego toca Entrar."
   "entrar_clave|Ahora toca el cuadro de abajo y escribe tu contraseña."
   "entrar_no_encontrado|No encontramos ese número de identidad. Revísalo y vuelve a intentar."
+  "entrar_archivo_danado|Tu información en esta tableta está dañada. Pide ayuda a un adulto. Puede revisarla en Sincronización, en la pantalla de inicio."
   "entrar_clave_mal|La contraseña no es correcta. Vuelve a intentar."
   "menu_bienvenida|¡Qué bueno verte! Toca Empezar para ver las lecciones."
   "menu_elige|Elige una lección o un juego."

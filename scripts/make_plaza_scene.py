@@ -163,7 +163,17 @@ def scene():
         wall("Floor", 0, -5.5, 20, 1), wall("Ceiling", 0, 5.5, 20, 1),
         confetti("confetti0", -4), confetti("confetti1", 4),
         {"name": "Canvas", "rect": {}, "components": [{"type": "engine.ui.Canvas"}], "children": [
-            {"template": "templates/lessondemo/HUD.json", "name": "HUD"},
+            # No lesson screen fills this HUD: its exit asks through the shared question, continue
+            # (unlocked when the game is won) goes back to the menu, and the buttons with nothing
+            # to do here are hidden.
+            {"template": "templates/lessondemo/HUD.json", "name": "HUD", "overrides": [
+                {"path": "BarraTitulo/Titulo", "component": "engine.ui.Text", "settings": {"text": "La plaza"}},
+                {"path": "BarraTitulo/Herramientas", "active": False},
+                {"path": "BarraTitulo/Ayuda", "active": False},
+                {"path": "BarraTitulo/Salir", "component": "engine.ui.Button", "settings": {
+                    "onClick": [{"target": {"object": "salida", "path": "PanelSalir"}, "method": "Ask"}]}},
+                {"path": "Continuar", "component": "engine.ui.Button", "settings": {
+                    "interactable": False, "onClick": [{"target": {"object": "toMenu"}, "method": "LoadScene"}]}}]},
             ui("MinigameHUD", 0, 0, 1280, 800, [], oid="minigameHud", children=[
                 ui("Money", -500, -330, 240, 70, [image("#fff6dd")], children=[
                     ui("Text", 0, 0, 240, 70, [text("", 40)], oid="money")]),
@@ -178,7 +188,10 @@ def scene():
                    ui("GameOver", 0, 0, 700, 260, [image("#fbe3e0")], oid="over", children=[
                        ui("Text", 0, 0, 660, 220, [text("Ya no te alcanza para lo necesario.\nToca repetir para jugar otra vez.", 34)])]),
                    ui("GameWon", 0, 0, 700, 260, [image("#e2f4dd")], oid="won", children=[
-                       ui("Text", 0, 0, 660, 220, [text("¡Compraste lo necesario!\nTiempo atrapando monedas: {0} s", 34)], oid="wonText")])])]},
+                       ui("Text", 0, 0, 660, 220, [text("¡Compraste lo necesario!\nTiempo atrapando monedas: {0} s", 34)], oid="wonText")])]),
+            {"id": "salida", "template": "templates/common/Salida.json", "name": "Salida",
+             "overrides": [{"path": "Salir", "active": False}]}]},
+        {"id": "toMenu", "name": "AlMenu", "components": [{"type": "SceneLoader", "settings": {"sceneToLoad": "00 Menu Principal"}}]},
         {"name": "Plantillas", "active": False, "children": templates},
     ]
     return {"objects": objects}

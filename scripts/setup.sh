@@ -21,6 +21,7 @@ packages=(
   python3-aiosmtpd openssl ca-certificates
   fonts-dejavu-core
   xvfb xauth
+  chromium chromium-driver
 )
 
 missing=()

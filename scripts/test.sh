@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build=${TOVRA_BUILD_DIR:-$root/build}
-TOVRA_BUILD_DIR=$build bash "$root/scripts/build.sh"
+TOVRA_BUILD_DIR=$build bash "$root/scripts/build.sh" -DTOVRA_BENCH=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/device/FrameWait.h"
 #include "engine/device/Input.h"
 #include "engine/device/SdlInput.h"
 #include "engine/net/HttpClient.h"
@@ -32,8 +33,8 @@ namespace {
 
 const char* kUsage = R"(Usage: tovra [options]
 
-  --headless          no window and no sound device; a fixed 60 Hz clock that runs as fast as the
-                      machine allows
+  --headless          no window and no sound device; with --script or --run-for a fixed 60 Hz
+                      clock that runs as fast as the machine allows, else app time in real time
   --data-dir DIR      the app data folder (user files, stored settings, settings.json);
                       default: the per-user data folder
   --content DIR       the content folder (scenes, templates, resources); default: the repository's
@@ -179,6 +180,11 @@ int main(int argc, char** argv) {
     engine::Camera::SetScreenSize(renderer->LogicalWidth(), renderer->LogicalHeight());
     if (!options->headless) engine::SdlInput::Start(renderer.get());
 
+    // Headless runs with a script or a run time are exact: a fixed 60 Hz clock as fast as the machine
+    // allows. Every other run follows the wall clock and rests between frames that change nothing.
+    const bool fixedClock = options->headless && (script || options->runFor);
+    engine::FrameWait::UseWindowEvents(!options->headless);
+
     engine::World world;
     engine::AudioEngine::Install(world, !options->headless);
     // Headless runs are exact frame for frame: a video frame waits for the picture it is due.
@@ -189,7 +195,18 @@ int main(int argc, char** argv) {
         engine::HttpClient::Instance().Pump();
         engine::SmtpClient::Instance().Pump();
         engine::Input::BeginFrame(world.clock().frameCount);
-        if (!options->headless && !engine::SdlInput::Pump(renderer.get())) world.Quit();
+        if (!options->headless) {
+            if (!engine::SdlInput::Pump(renderer.get())) world.Quit();
+            if (engine::SdlInput::HadInput()) world.KeepAwake();
+            if (engine::SdlInput::TakeWindowDamaged()) {
+                renderer->Invalidate();
+                world.KeepAwake();
+            }
+        }
+        // A script plays frame by frame; requests are moved on by the pump, once a frame.
+        if ((script && !script->finished()) || engine::HttpClient::Instance().RunningCount() > 0 ||
+            engine::SmtpClient::Instance().RunningCount() > 0)
+            world.KeepAwake();
     });
     // The script's hook comes right after the window's input and before the event system, which
     // the scene installs as it loads, so what the script does lands in the same frame. It is
@@ -211,9 +228,12 @@ int main(int argc, char** argv) {
         });
     };
     world.AddHook(engine::World::Phase::Render, [&] {
-        // Headless, nobody sees a frame that no picture is taken of.
-        if (options->headless && !(script && script->HasPendingShots())) return;
+        const bool picture = script && script->HasPendingShots();
+        // On the fixed clock nobody sees a frame that no picture is taken of. Elsewhere every frame is
+        // recorded, which is how the world learns that something moved; headless, nothing is drawn.
+        if (fixedClock && !picture) return;
         drawFrame();
+        if (options->headless && !picture) return;
         if (script) script->FrameDrawn(*renderer);
         renderer->Present();
     });
@@ -230,30 +250,47 @@ int main(int argc, char** argv) {
     if (!engine::SceneManager::LoadSceneNow(first)) return 1;
 
     const double step = 1.0 / 60.0;
+    // The longest rest: a safety net for anything that advances with time unannounced.
+    const double maxRest = 0.5;
     auto last = std::chrono::steady_clock::now();
+    bool rested = false;
     while (!world.quitRequested()) {
         if (options->runFor && world.clock().unscaledTime >= *options->runFor - 1e-9) break;
         double dt = step;
-        if (!options->headless) {
+        if (!fixedClock) {
             auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
+            dt = std::max(std::chrono::duration<double>(now - last).count(), 0.0);
             last = now;
-            // A frame after a stall counts as at most a tenth of a second, as a player would.
-            dt = std::min(std::max(dt, 0.0), 0.1);
+            // A frame after a stall counts as at most a tenth of a second, as a player would; time
+            // spent resting is time the app really had.
+            if (!rested) dt = std::min(dt, 0.1);
         }
         const auto frameStart = std::chrono::steady_clock::now();
         world.Step(dt);
-        if (!options->headless) {
-            int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
-            auto target = last + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(target);
-        } else if (engine::HttpClient::Instance().RunningCount() > 0 ||
-                   engine::SmtpClient::Instance().RunningCount() > 0) {
-            // Headless app time outruns the clock on the wall, but no server answers faster for it:
-            // while a request is out, a frame takes its real sixtieth of a second, so a run of so
-            // many seconds gives the network those seconds too.
-            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(step));
+        if (fixedClock) {
+            if (engine::HttpClient::Instance().RunningCount() > 0 ||
+                engine::SmtpClient::Instance().RunningCount() > 0) {
+                // Headless app time outruns the clock on the wall, but no server answers faster for
+                // it: while a request is out, a frame takes its real sixtieth of a second, so a run of
+                // so many seconds gives the network those seconds too.
+                std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(step));
+            }
+            continue;
         }
+        int fps = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60;
+        auto nextFrame = last + std::chrono::duration<double>(1.0 / fps);
+        const double due = world.SecondsUntilDue();
+        rested = due > 0;
+        if (!rested) {
+            std::this_thread::sleep_until(nextFrame);
+            continue;
+        }
+        // Nothing moves: rest until the next timed thing, an event or a wake-up, but never closer
+        // to the last frame than the frame rate allows.
+        auto until = std::max(nextFrame, std::chrono::steady_clock::now() +
+                                             std::chrono::duration<double>(std::min(due, maxRest)));
+        double seconds = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        engine::FrameWait::Wait(seconds);
     }
     int status = 0;
     if (!options->screenshot.empty()) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -53,6 +54,11 @@ AudioSystem& InstallSystem(World& world, std::unique_ptr<AudioSystem> system) {
         double dt = now - entry->lastTime;
         entry->lastTime = now;
         entry->system->Advance(dt > 0 ? dt : 0.0);
+        const double due = entry->system->SecondsUntilDue();
+        if (due <= 0)
+            w->KeepAwake();
+        else if (std::isfinite(due))
+            w->WakeAt(now + due);
     });
     // Dropping the old hook drops the old system with it (unless its hook is running right now).
     if (oldHook) world.RemoveHook(oldHook);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -64,6 +65,17 @@ void AudioSystem::Advance(double dt) {
     for (auto& weak : voices_)
         if (auto voice = weak.lock()) voice->Advance(dt, mixer);
     if (mixer) backend_->Submit(mixer->data(), mixer->frames());
+}
+
+double AudioSystem::SecondsUntilDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    const bool heard = mixer_ && backend_->Renders();
+    for (auto& weak : voices_)
+        if (auto voice = weak.lock()) {
+            if (heard && voice->isPlaying()) return 0;
+            due = std::min(due, voice->SecondsUntilChange());
+        }
+    return due;
 }
 
 std::size_t AudioSystem::VoiceCount() const {

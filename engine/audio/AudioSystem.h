@@ -43,6 +43,9 @@ public:
     const char* BackendName() const { return backend_->Name(); }
     AudioBackend& backend() { return *backend_; }
     std::size_t VoiceCount() const;
+    // For a loop that rests between frames: 0 while sound is heard on a device (it is mixed a frame at
+    // a time), else the seconds until a voice's state next changes; infinity when none will.
+    double SecondsUntilDue() const;
 
 private:
     std::unique_ptr<AudioBackend> backend_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -112,6 +113,17 @@ void AudioVoice::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale)
 bool AudioVoice::isPlaying() const {
     if (state_ != State::Stopped && !paused_) return true;
     return std::any_of(oneShots_.begin(), oneShots_.end(), [](const OneShot& s) { return !s.paused; });
+}
+
+double AudioVoice::SecondsUntilChange() const {
+    double next = std::numeric_limits<double>::infinity();
+    if (pitch_ <= 0) return next;
+    if (!paused_ && state_ == State::Delayed) next = delay_;
+    if (!paused_ && state_ == State::Playing && !loop_ && clip_)
+        next = std::max(0.0, clip_->length() - position_) / pitch_;
+    for (const OneShot& s : oneShots_)
+        if (!s.paused && s.clip) next = std::min(next, std::max(0.0, s.clip->length() - s.position) / pitch_);
+    return next;
 }
 
 float AudioVoice::Gain() const {

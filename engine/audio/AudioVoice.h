@@ -73,6 +73,10 @@ public:
     bool isDelayed() const { return state_ == State::Delayed; }
     std::size_t oneShotCount() const { return oneShots_.size(); }
 
+    // Seconds of the voice's clock until what it reports next changes (a delay or a clip ends):
+    // infinity while nothing would (stopped, paused, looping, pitch 0).
+    double SecondsUntilChange() const;
+
     // Moves the state on by dt seconds. With a mixer, the stretches heard during the step are added
     // to its current block (which must cover dt).
     void Advance(double dt, AudioMixer* mixer = nullptr);

@@ -5,6 +5,7 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -159,6 +160,7 @@ void RoutineScheduler::Resume(std::uint64_t id, std::uint32_t seq) {
     r->wait = RoutineRecord::Wait::None;
     r->poll = nullptr;
     ++r->waitSeq;
+    ++resumes_;
     Run(*r, r->stack.back());
 }
 
@@ -246,6 +248,14 @@ bool RoutineScheduler::IsRunning(const Component* owner, const std::string& name
     for (auto id : it->second)
         if (auto* r = Find(id); r && r->name == name && !r->stopRequested) return true;
     return false;
+}
+
+double RoutineScheduler::NextScaledWait() const {
+    return scaled_.empty() ? std::numeric_limits<double>::infinity() : scaled_.front().time;
+}
+
+double RoutineScheduler::NextRealWait() const {
+    return real_.empty() ? std::numeric_limits<double>::infinity() : real_.front().time;
 }
 
 void RoutineScheduler::SuspendTimed(RoutineRecord& r, double seconds, bool real) {

@@ -64,6 +64,14 @@ public:
     // and goes once the step returns, since its frame is still in use.
     void StopEverything();
 
+    // For a loop that rests between frames: routines resumed so far (a count that only grows),
+    // whether one waits for the next frame or its end, and the earliest timed wait of each clock
+    // (infinity when none).
+    std::uint64_t resumeCount() const { return resumes_; }
+    bool HasFrameWaits() const { return !nextFrame_.empty() || !endOfFrame_.empty(); }
+    double NextScaledWait() const;
+    double NextRealWait() const;
+
     // For awaiters.
     void SuspendTimed(RoutineRecord& r, double seconds, bool real);
     void SuspendNextFrame(RoutineRecord& r);
@@ -101,6 +109,7 @@ private:
     std::uint64_t nextId_ = 1;
     double scaledNow_ = 0, realNow_ = 0;
     std::uint64_t frame_ = 0;
+    std::uint64_t resumes_ = 0;
 };
 
 } // namespace engine

@@ -171,11 +171,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-void SceneManager::ProcessFrame() {
+bool SceneManager::ProcessFrame() {
     auto& s = S();
+    bool worked = false;
     if (s.hasRequest) {
         s.hasRequest = false;
         LoadSceneNow(s.requested);
+        worked = true;
     }
     std::vector<std::shared_ptr<SceneLoadJob>> keep;
     auto jobs = std::move(s.jobs);
@@ -202,8 +204,10 @@ void SceneManager::ProcessFrame() {
         Switch(job->name, *job->doc);
         job->op->progress_ = 1.0f;
         job->op->done_ = true;
+        worked = true;
     }
     s.jobs.insert(s.jobs.end(), keep.begin(), keep.end());
+    return worked || !s.jobs.empty();
 }
 
 void SceneManager::Reset() {

@@ -44,7 +44,8 @@ struct SceneManager {
     static std::string PathOf(const std::string& name);
 
     // Called by the world once a frame, after its sweep.
-    static void ProcessFrame();
+    // True when it switched a scene or a load is still under way (the next frame is needed).
+    static bool ProcessFrame();
     static void Reset();
 };
 

@@ -5,6 +5,8 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -23,7 +25,7 @@ SceneObject* Scene::FindRoot(std::string_view n) const {
     return nullptr;
 }
 
-World::World() : serial_(gNextSerial++) {
+World::World() : serial_(gNextSerial++), wakeAt_(std::numeric_limits<double>::infinity()) {
     LiveWorlds().push_back(this);
     gWorld = this;
     RoutineScheduler::SetCurrent(&routines_);
@@ -277,7 +279,8 @@ void World::QueueStart(Component* c) {
     pendingStart_.push_back({c, c->life(), clock_.frameCount});
 }
 
-void World::RunStarts() {
+bool World::RunStarts() {
+    bool ran = false;
     std::vector<Tracked> batch;
     batch.swap(pendingStart_);
     for (auto& t : batch) {
@@ -292,9 +295,11 @@ void World::RunStarts() {
         if (c->started_) continue;
         if (!c->isActiveAndEnabled()) continue; // queued again when it is next enabled
         c->started_ = true;
+        ran = true;
         updaters_.push_back({c, t.life});
         SafeCall(c, "Start", &Component::Start);
     }
+    return ran;
 }
 
 void World::RunUpdates(bool late) {
@@ -333,7 +338,7 @@ bool World::IsInvoking(const Component* c, const std::string& method) const {
     return false;
 }
 
-void World::RunInvokes() {
+bool World::RunInvokes() {
     std::vector<Delayed> due;
     std::vector<Delayed> keep;
     for (auto& d : invokes_) {
@@ -357,6 +362,7 @@ void World::RunInvokes() {
         }
         CallMessage(c, d.method, MessageArg{});
     }
+    return !due.empty();
 }
 
 int World::AddHook(Phase phase, std::function<void()> fn) {
@@ -395,12 +401,15 @@ void World::Step(double realDelta) {
     c.time += realDelta * c.timeScale;
     inFrame_ = true;
     routines_.BeginFrame(c.time, c.unscaledTime, c.frameCount);
+    awake_ = false;
+    if (wakeAt_ <= c.unscaledTime + 1e-6) wakeAt_ = std::numeric_limits<double>::infinity();
+    const std::uint64_t resumes = routines_.resumeCount();
 
     RunHooks(Phase::Input);
-    RunStarts();
+    if (RunStarts()) awake_ = true;
     RunUpdates(false);
     routines_.Tick();
-    RunInvokes();
+    if (RunInvokes()) awake_ = true;
     RunHooks(Phase::Tweens);
     RunUpdates(true);
     RunHooks(Phase::Layout);
@@ -408,14 +417,43 @@ void World::Step(double realDelta) {
     routines_.TickEndOfFrame();
     RunHooks(Phase::EndOfFrame);
     Sweep();
+    if (routines_.resumeCount() != resumes) awake_ = true;
 
     std::vector<std::function<void()>> after;
     after.swap(endOfFrame_);
+    if (!after.empty()) awake_ = true;
     for (auto& f : after)
         f();
-    SceneManager::ProcessFrame();
+    if (SceneManager::ProcessFrame()) awake_ = true;
     inFrame_ = false;
     if (shutdownAsked_) Shutdown();
+}
+
+void World::WakeAt(double unscaledTime) {
+    wakeAt_ = std::min(wakeAt_, unscaledTime);
+}
+
+void World::WakeIn(double seconds, bool realTime) {
+    seconds = std::max(0.0, seconds);
+    if (realTime)
+        WakeAt(clock_.unscaledTime + seconds);
+    else if (clock_.timeScale > 0)
+        WakeAt(clock_.unscaledTime + seconds / clock_.timeScale);
+}
+
+double World::SecondsUntilDue() const {
+    if (awake_ || !pendingStart_.empty() || !endOfFrame_.empty() || routines_.HasFrameWaits()) return 0;
+    const double inf = std::numeric_limits<double>::infinity();
+    double real = std::min(routines_.NextRealWait(), wakeAt_) - clock_.unscaledTime;
+    double scaled = routines_.NextScaledWait();
+    for (auto& d : invokes_)
+        if (d.target) scaled = std::min(scaled, d.time);
+    for (auto& [when, ref] : delayedDestroy_)
+        if (ref) scaled = std::min(scaled, when);
+    // Frozen scaled time never brings a scaled wait due.
+    double fromScaled =
+        clock_.timeScale > 0 && std::isfinite(scaled) ? (scaled - clock_.time) / clock_.timeScale : inf;
+    return std::max(0.0, std::min(real, fromScaled));
 }
 
 void World::Sweep() {

@@ -112,6 +112,23 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
+    // ---- resting between frames ----
+    // A loop may rest after a frame until the next one is due. Whatever happened in a frame (input,
+    // a routine resumed, a delayed call, a component started, a scene switched, a change on screen)
+    // may go on in the next, so such a frame keeps the world awake: the next frame comes at the
+    // frame rate. Subsystems that advance every frame (tweens, sound on a device, physics) call
+    // this while they have work.
+    void KeepAwake() { awake_ = true; }
+    // A frame wanted at this unscaled time, for what advances with time outside routines, tweens
+    // and delayed calls (a blinking cursor, a long press). The earliest request wins; each holds
+    // until its time comes.
+    void WakeAt(double unscaledTime);
+    // The same, so many seconds from now in scaled time (never while time is frozen) or real time.
+    void WakeIn(double seconds, bool realTime = false);
+    // Real seconds from now until the next frame is due: 0 for at once, infinity when nothing is
+    // due before the next event.
+    double SecondsUntilDue() const;
+
     // ---- delayed calls ----
     void Invoke(Component* c, const std::string& method, double seconds);
     void CancelInvoke(const Component* c, const std::string* method);
@@ -149,9 +166,10 @@ private:
         std::function<void()> fn;
     };
 
-    void RunStarts();
+    // Each returns whether it ran anything.
+    bool RunStarts();
     void RunUpdates(bool late);
-    void RunInvokes();
+    bool RunInvokes();
     void RunHooks(Phase phase);
     void Sweep();
     void DestroyTree(SceneObject* obj);
@@ -178,6 +196,8 @@ private:
     bool quitting_ = false;
     bool inFrame_ = false;
     bool shutdownAsked_ = false;
+    bool awake_ = true;
+    double wakeAt_;
 };
 
 // Static accessors of the current world's clock.

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -20,6 +21,8 @@ struct PumpState {
     // A press and its release inside one frame: the release waits for the next frame, so that
     // everything reading the frame sees the button go down before it sees it come up.
     std::optional<Vector2> deferredRelease;
+    bool hadInput = false;
+    bool windowDamaged = false;
 };
 
 PumpState& P() {
@@ -96,16 +99,28 @@ void SdlInput::Stop() {
     p.deferredRelease.reset();
 }
 
+bool SdlInput::HadInput() {
+    return P().hadInput;
+}
+
+bool SdlInput::TakeWindowDamaged() {
+    return std::exchange(P().windowDamaged, false);
+}
+
 bool SdlInput::Pump(const Renderer* renderer) {
     auto& p = P();
+    p.hadInput = p.deferredRelease.has_value();
     if (p.deferredRelease) {
         Input::InjectPointer(*p.deferredRelease, false);
         p.deferredRelease.reset();
     }
     bool keepRunning = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
         if (!Handle(&e, renderer)) keepRunning = false;
+        // Our own wake-ups and the window system's chatter are no input.
+        if (e.type < SDL_USEREVENT && e.type != SDL_SYSWMEVENT) p.hadInput = true;
+    }
     ReadAccelerometer();
     return keepRunning;
 }
@@ -119,6 +134,9 @@ bool SdlInput::Handle(const void* sdlEvent, const Renderer* renderer) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::Set(e.window.data1, e.window.data2);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+            p.windowDamaged = true;
         if (e.window.event == SDL_WINDOWEVENT_ENTER && renderer) {
             // Where the pointer came in, in window pixels: undo the letterbox scaling.
             int x = 0, y = 0;

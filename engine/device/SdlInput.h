@@ -16,6 +16,10 @@ public:
     static void Stop();
     // Drains SDL's event queue into Input; false once the user asked to close the window.
     static bool Pump(const Renderer* renderer);
+    // Whether the last pump brought input (or a release held over from the frame before), and
+    // whether the window has lost its picture since the last call (exposed, resized).
+    static bool HadInput();
+    static bool TakeWindowDamaged();
     // One SDL_Event (passed as void* so that SDL's header stays out of this one); false on quit.
     static bool Handle(const void* sdlEvent, const Renderer* renderer);
 };

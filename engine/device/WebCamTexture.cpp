@@ -48,6 +48,8 @@ void WebCamTexture::Stop() {
 
 void WebCamTexture::Update() {
     if (!playing || paused || !device) return;
+    // Frames come at the camera's pace.
+    if (World* w = World::Current()) w->KeepAwake();
     if (!device->TakeFrame(Time::unscaledTime() - startedAt, frame)) return;
     if (frame.width == texture_->Width() && frame.height == texture_->Height()) {
         auto dst = texture_->EditPixels();

@@ -150,6 +150,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Update() {
     if (!playing_) return;
+    if (World* w = World::Current()) w->KeepAwake();
     Simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 

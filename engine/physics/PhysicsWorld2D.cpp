@@ -114,7 +114,9 @@ std::shared_ptr<PhysicsWorld2D> PhysicsWorld2D::Current() {
     auto p = std::make_shared<PhysicsWorld2D>();
     // Physics steps first in the frame, so this frame's pointer events and updates see this step.
     w->AddHook(World::Phase::Input, [p, w] {
-        if (p->autoSimulation) p->Advance(w->clock().deltaTime);
+        if (!p->autoSimulation) return;
+        p->Advance(w->clock().deltaTime);
+        if (p->AnyAwake()) w->KeepAwake();
     });
     Registry().push_back({w, p});
     // World-space colliders take the pointer events the UI leaves.
@@ -165,6 +167,15 @@ void PhysicsWorld2D::Advance(float scaledDelta) {
         accumulator_ -= fixedDeltaTime;
         StepOnce(fixedDeltaTime);
     }
+}
+
+bool PhysicsWorld2D::AnyAwake() const {
+    for (auto& ref : bodies_)
+        if (const Rigidbody2D* rb = ref.get())
+            if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsAwake() &&
+                rb->gameObject()->activeInHierarchy())
+                return true;
+    return false;
 }
 
 void PhysicsWorld2D::StepOnce(float dt) {

@@ -47,6 +47,8 @@ public:
 
     // Scaled frame time in: as many fixed steps as it covers.
     void Advance(float scaledDelta);
+    // Whether a body is still moving (Box2D has not put every dynamic or kinematic body to sleep).
+    bool AnyAwake() const;
     void StepOnce(float dt);
     // Brings Box2D up to date with the scene: shapes, bodies' settings, transforms moved by code.
     void Sync();

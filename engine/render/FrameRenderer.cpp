@@ -63,6 +63,7 @@ bool FrameRenderer::RenderToTarget(Renderer& renderer, World& world, Camera& cam
 }
 
 void FrameRenderer::Render(Renderer& renderer, World& world, const Overlay& overlay) {
+    renderer.BeginFrame();
     auto cameras = Camera::allCameras();
     for (auto* c : cameras)
         if (c->targetTexture) RenderToTarget(renderer, world, *c);
@@ -82,6 +83,8 @@ void FrameRenderer::Render(Renderer& renderer, World& world, const Overlay& over
     }
     if (overlay) overlay(renderer);
     Camera::RunPostRenderSteps(renderer);
+    // A frame that shows something new may be the first of a movement: the next one is due too.
+    if (renderer.FrameChanged()) world.KeepAwake();
 }
 
 } // namespace engine

@@ -11,7 +11,8 @@ class World;
 // Draws one frame of the world: cameras with a target texture first (each into its picture), then
 // the screen, cleared with the main camera's background colour, with every screen camera's sprites
 // in camera depth order; then the overlay (the UI); then the post-render steps (fades, flashes).
-// The caller presents.
+// The frame is recorded, not yet drawn: the caller flushes or presents it. A frame that differs from
+// the one before keeps the world awake.
 class FrameRenderer {
 public:
     using Overlay = std::function<void(Renderer&)>;

@@ -36,11 +36,12 @@ struct GpuEntry {
     int height = 0;
     bool failed = false; // creation failed for this version: reported once, not every frame
 
-    void Destroy() {
-        if (base.texture) SDL_DestroyTexture(base.texture);
+    // The copies go to `retired`: a recorded frame may still draw them.
+    void Destroy(std::vector<SDL_Texture*>& retired) {
+        if (base.texture) retired.push_back(base.texture);
         base = {};
         for (auto& t : tinted)
-            SDL_DestroyTexture(t.copy.texture);
+            retired.push_back(t.copy.texture);
         tinted.clear();
     }
 };
@@ -59,6 +60,37 @@ SDL_Rect ToSdl(const RectI& r) {
     return {r.x, r.y, r.w, r.h};
 }
 
+// One recorded draw of a screen frame. Two frames are the same picture when their commands are equal
+// byte for byte: a texture counts by identity and version, so edited pixels make a new frame.
+struct Command {
+    enum Kind : std::uint32_t { ClearScreen, Fill, Picture, Clip };
+    enum Flag : std::uint32_t {
+        FlipX = 1,
+        FlipY = 2,
+        Smooth = 4,
+        HasSource = 8,
+        HasClip = 16,
+        Opaque = 32,
+        Modulate = 64
+    };
+    Kind kind = ClearScreen;
+    std::uint32_t flags = 0;
+    Color32 color;
+    float x = 0, y = 0, w = 0, h = 0;     // destination; for a clip, the clip rectangle
+    float sx = 0, sy = 0, sw = 0, sh = 0; // source
+    float angle = 0, pivotX = 0, pivotY = 0;
+    std::int32_t textureWidth = 0, textureHeight = 0;
+    std::uint64_t textureId = 0, textureVersion = 0;
+    // The GPU copy is made when the draw is recorded, so the texture may change or go afterwards.
+    SDL_Texture* gpu = nullptr;
+};
+static_assert(sizeof(Command) == 88, "commands compare as bytes: no padding");
+
+bool SameFrame(const std::vector<Command>& a, const std::vector<Command>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Command)) == 0);
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -75,9 +107,27 @@ struct Renderer::Impl {
     std::vector<Uint32> scratch; // upload buffer in the renderer's texel format
     std::uint64_t useClock = 0;
 
+    // The screen frame being recorded, the one before it, what the back buffer holds (drawn up to
+    // `executed` of the frame) and what the window shows. Offscreen targets draw at once.
+    std::vector<Command> frame, previous, back, shown;
+    std::size_t executed = 0;
+    bool frameOpen = false, backValid = false, shownValid = false;
+    std::optional<RectI> execClip; // the screen's clip while a recorded frame is drawn
+    // GPU copies given up while a recorded frame may still draw them: destroyed once it is drawn or
+    // dropped.
+    std::vector<SDL_Texture*> retired;
+
+    void DestroyRetired() {
+        for (SDL_Texture* t : retired)
+            SDL_DestroyTexture(t);
+        retired.clear();
+    }
+    Renderer::Stats stats;
+
     ~Impl() {
         for (auto& [id, entry] : cache)
-            entry.Destroy();
+            entry.Destroy(retired);
+        DestroyRetired();
         for (auto& layer : layers)
             if (layer.target) SDL_DestroyTexture(layer.target);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -93,7 +143,7 @@ struct Renderer::Impl {
         for (std::uint64_t id : releases->Take()) {
             auto it = cache.find(id);
             if (it == cache.end()) continue;
-            it->second.Destroy();
+            it->second.Destroy(retired);
             cache.erase(it);
         }
     }
@@ -141,7 +191,7 @@ struct Renderer::Impl {
         }
         GpuEntry& entry = it->second;
         if (entry.version != texture.Version()) {
-            entry.Destroy();
+            entry.Destroy(retired);
             entry.failed = false;
             entry.version = texture.Version();
             entry.width = texture.Width();
@@ -176,7 +226,7 @@ struct Renderer::Impl {
             auto oldest =
                 std::min_element(entry.tinted.begin(), entry.tinted.end(),
                                  [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-            SDL_DestroyTexture(oldest->copy.texture);
+            retired.push_back(oldest->copy.texture);
             entry.tinted.erase(oldest);
         }
         entry.tinted.push_back(TintedCopy{tint, *copy, useClock});
@@ -186,13 +236,12 @@ struct Renderer::Impl {
     // Translucent fills straight into the headless frame: SDL's software blend fill costs several
     // times more per pixel, and full-screen fades and panels are common. Rounds like SDL's own fill
     // (truncation, at least one pixel) and honours the clip. False when this path does not apply.
-    bool BlendFillDirect(const RectF& rect, Color32 c) {
-        if (!surface || layers.size() > 1 || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-            return false;
+    bool BlendFillDirect(const RectF& rect, Color32 c, const std::optional<RectI>& clip) {
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
         RectI r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
                 std::max(static_cast<int>(rect.h), 1)};
         r = r.Intersect({0, 0, surface->w, surface->h});
-        if (auto clip = Clip()) r = r.Intersect(*clip);
+        if (clip) r = r.Intersect(*clip);
         if (r.Empty()) return true;
         SDL_RenderFlush(renderer); // earlier queued draws land first
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -226,8 +275,9 @@ struct Renderer::Impl {
         return clip && clip->Empty();
     }
 
-    void ApplyClip() {
-        auto clip = Clip();
+    void ApplyClip() { SetSdlClip(Clip()); }
+
+    void SetSdlClip(const std::optional<RectI>& clip) {
         if (!clip || clip->Empty()) {
             // An empty clip is enforced by skipping draws; SDL treats a zero-size rectangle loosely.
             SDL_RenderSetClipRect(renderer, nullptr);
@@ -236,6 +286,16 @@ struct Renderer::Impl {
         SDL_Rect r = ToSdl(*clip);
         SDL_RenderSetClipRect(renderer, &r);
     }
+
+    void ExecClear(Color32 c);
+    void ExecFill(const RectF& rect, Color32 color, const std::optional<RectI>& clip);
+    void ExecPicture(const Command& command);
+    void Record(const Command& command);
+    void BeginFrame();
+    void Execute(const Command& command);
+    // Draws what the frame recorded and the back buffer lacks; true when it drew anything.
+    bool Flush();
+    void ClipChanged();
 
     // Output pixels of the current target (the screen's viewport after logical scaling).
     RectI ReadArea() const {
@@ -314,14 +374,129 @@ std::uint32_t Renderer::WindowId() const {
     return impl->window ? SDL_GetWindowID(impl->window) : 0;
 }
 
-void Renderer::Clear(Color32 c) {
+// ---- drawing: offscreen targets draw at once, the screen records and draws at Flush ----
+
+void Renderer::Impl::ExecClear(Color32 c) {
     // Targets hold premultiplied colour (see ReadPixels), so their clear colour is premultiplied too.
-    if (InTarget())
+    if (layers.size() > 1)
         c = {static_cast<std::uint8_t>((c.r * c.a + 127) / 255),
              static_cast<std::uint8_t>((c.g * c.a + 127) / 255),
              static_cast<std::uint8_t>((c.b * c.a + 127) / 255), c.a};
-    SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(impl->renderer);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+}
+
+void Renderer::Impl::ExecFill(const RectF& rect, Color32 color, const std::optional<RectI>& clip) {
+    if (color.a != 255 && layers.size() == 1 && BlendFillDirect(rect, color, clip)) return;
+    // Opaque fills need no blending, and the software renderer fills them many times faster.
+    SDL_SetRenderDrawBlendMode(renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(renderer, &r);
+}
+
+void Renderer::Impl::ExecPicture(const Command& c) {
+    SDL_Texture* gpu = c.gpu;
+    const bool modulate = c.flags & Command::Modulate;
+    // An opaque, upright, unmodulated copy can skip blending; a turned one has corners to blend.
+    bool plain = (c.flags & Command::Opaque) && !modulate && c.angle == 0.0f;
+    SDL_SetTextureBlendMode(gpu, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Color32 mod = modulate ? c.color : Color32::White();
+    SDL_SetTextureColorMod(gpu, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(gpu, mod.a);
+    SDL_ScaleMode scale = (c.flags & Command::Smooth) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest, current{};
+    if (SDL_GetTextureScaleMode(gpu, &current) != 0 || current != scale) {
+        // Queued copies read the scale mode when they run, not when they were queued.
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureScaleMode(gpu, scale);
+    }
+    SDL_Rect src{0, 0, c.textureWidth, c.textureHeight};
+    if (c.flags & Command::HasSource) {
+        RectI s = RectF{c.sx, c.sy, c.sw, c.sh}.Round().Intersect({0, 0, c.textureWidth, c.textureHeight});
+        if (s.Empty()) return;
+        src = ToSdl(s);
+    }
+    SDL_FRect d{c.x, c.y, c.w, c.h};
+    int flip = ((c.flags & Command::FlipX) ? SDL_FLIP_HORIZONTAL : 0) |
+               ((c.flags & Command::FlipY) ? SDL_FLIP_VERTICAL : 0);
+    if (c.angle == 0.0f && flip == 0) {
+        SDL_RenderCopyF(renderer, gpu, &src, &d);
+    } else {
+        SDL_FPoint centre{c.pivotX * c.w, c.pivotY * c.h};
+        SDL_RenderCopyExF(renderer, gpu, &src, &d, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Renderer::Impl::Record(const Command& command) {
+    if (!frameOpen) BeginFrame();
+    frame.push_back(command);
+}
+
+void Renderer::Impl::BeginFrame() {
+    previous.swap(frame);
+    frame.clear();
+    executed = 0;
+    frameOpen = true;
+    DestroyRetired();
+}
+
+void Renderer::Impl::Execute(const Command& c) {
+    switch (c.kind) {
+    case Command::ClearScreen:
+        ExecClear(c.color);
+        break;
+    case Command::Fill:
+        ExecFill({c.x, c.y, c.w, c.h}, c.color, execClip);
+        break;
+    case Command::Picture:
+        ExecPicture(c);
+        break;
+    case Command::Clip:
+        execClip.reset();
+        if (c.flags & Command::HasClip)
+            execClip = RectI{static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.w),
+                             static_cast<int>(c.h)};
+        SetSdlClip(execClip);
+        break;
+    }
+}
+
+bool Renderer::Impl::Flush() {
+    if (executed == frame.size()) return false;
+    if (executed == 0 && backValid && SameFrame(frame, back)) {
+        executed = frame.size();
+        return false;
+    }
+    // Recorded draws go to the screen, even when a target is being drawn right now.
+    const bool inTarget = layers.size() > 1;
+    if (inTarget) SDL_SetRenderTarget(renderer, nullptr);
+    if (executed == 0) execClip.reset();
+    SetSdlClip(execClip);
+    for (std::size_t i = executed; i < frame.size(); ++i)
+        Execute(frame[i]);
+    executed = frame.size();
+    back = frame;
+    backValid = true;
+    ++stats.framesDrawn;
+    DestroyRetired();
+    SetSdlClip(layers.front().clips.empty() ? std::nullopt
+                                            : std::optional<RectI>(layers.front().clips.back()));
+    if (inTarget) {
+        SDL_SetRenderTarget(renderer, Current().target);
+        ApplyClip();
+    }
+    return true;
+}
+
+void Renderer::Clear(Color32 c) {
+    if (InTarget()) {
+        impl->ExecClear(c);
+        return;
+    }
+    Command cmd;
+    cmd.kind = Command::ClearScreen;
+    cmd.color = c;
+    impl->Record(cmd);
 }
 
 void Renderer::FillRect(const RectF& rect, Color32 color, float angle, PointF pivot) {
@@ -335,12 +510,15 @@ void Renderer::FillRect(const RectF& rect, Color32 color, float angle, PointF pi
         DrawTexture(impl->white, rect, params);
         return;
     }
-    if (color.a != 255 && impl->BlendFillDirect(rect, color)) return;
-    // Opaque fills need no blending, and the software renderer fills them many times faster.
-    SDL_SetRenderDrawBlendMode(impl->renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(impl->renderer, color.r, color.g, color.b, color.a);
-    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRectF(impl->renderer, &r);
+    if (InTarget()) {
+        impl->ExecFill(rect, color, impl->Clip());
+        return;
+    }
+    Command cmd;
+    cmd.kind = Command::Fill;
+    cmd.color = color;
+    cmd.x = rect.x, cmd.y = rect.y, cmd.w = rect.w, cmd.h = rect.h;
+    impl->Record(cmd);
 }
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color32 tint) {
@@ -354,34 +532,31 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, const DrawP
     bool modulate = false;
     const GpuCopy* copy = impl->Upload(texture, params.tint, modulate);
     if (!copy) return;
-    SDL_Texture* gpu = copy->texture;
-    // An opaque, upright, unmodulated copy can skip blending; a turned one has corners to blend.
-    bool plain = copy->opaque && !modulate && params.angle == 0.0f;
-    SDL_SetTextureBlendMode(gpu, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    Color32 mod = modulate ? params.tint : Color32::White();
-    SDL_SetTextureColorMod(gpu, mod.r, mod.g, mod.b);
-    SDL_SetTextureAlphaMod(gpu, mod.a);
-    SDL_ScaleMode scale = params.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest, current{};
-    if (SDL_GetTextureScaleMode(gpu, &current) != 0 || current != scale) {
-        // Queued copies read the scale mode when they run, not when they were queued.
-        SDL_RenderFlush(impl->renderer);
-        SDL_SetTextureScaleMode(gpu, scale);
-    }
-    SDL_Rect src{0, 0, texture.Width(), texture.Height()};
+    Command cmd;
+    cmd.kind = Command::Picture;
+    cmd.color = params.tint;
+    cmd.x = dst.x, cmd.y = dst.y, cmd.w = dst.w, cmd.h = dst.h;
     if (params.source) {
-        RectI s = params.source->Round().Intersect({0, 0, texture.Width(), texture.Height()});
-        if (s.Empty()) return;
-        src = ToSdl(s);
+        cmd.flags |= Command::HasSource;
+        cmd.sx = params.source->x, cmd.sy = params.source->y, cmd.sw = params.source->w,
+        cmd.sh = params.source->h;
     }
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-    int flip = (params.flipX ? SDL_FLIP_HORIZONTAL : 0) | (params.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (params.angle == 0.0f && flip == 0) {
-        SDL_RenderCopyF(impl->renderer, gpu, &src, &d);
-    } else {
-        SDL_FPoint centre{params.pivot.x * dst.w, params.pivot.y * dst.h};
-        SDL_RenderCopyExF(impl->renderer, gpu, &src, &d, params.angle, &centre,
-                          static_cast<SDL_RendererFlip>(flip));
-    }
+    if (params.flipX) cmd.flags |= Command::FlipX;
+    if (params.flipY) cmd.flags |= Command::FlipY;
+    if (params.smooth) cmd.flags |= Command::Smooth;
+    cmd.angle = params.angle;
+    cmd.pivotX = params.pivot.x, cmd.pivotY = params.pivot.y;
+    cmd.textureWidth = texture.Width();
+    cmd.textureHeight = texture.Height();
+    cmd.textureId = texture.Id();
+    cmd.textureVersion = texture.Version();
+    cmd.gpu = copy->texture;
+    if (copy->opaque) cmd.flags |= Command::Opaque;
+    if (modulate) cmd.flags |= Command::Modulate;
+    if (InTarget())
+        impl->ExecPicture(cmd);
+    else
+        impl->Record(cmd);
 }
 
 void Renderer::PushClip(const RectF& rect) {
@@ -389,28 +564,79 @@ void Renderer::PushClip(const RectF& rect) {
     RectI r = rect.Round();
     if (!layer.clips.empty()) r = r.Intersect(layer.clips.back());
     layer.clips.push_back(r);
-    impl->ApplyClip();
+    impl->ClipChanged();
 }
 
 void Renderer::PopClip() {
     Layer& layer = impl->Current();
     if (layer.clips.empty()) return;
     layer.clips.pop_back();
-    impl->ApplyClip();
+    impl->ClipChanged();
+}
+
+void Renderer::Impl::ClipChanged() {
+    if (layers.size() > 1) {
+        ApplyClip();
+        return;
+    }
+    Command cmd;
+    cmd.kind = Command::Clip;
+    if (auto clip = Clip()) {
+        cmd.flags = Command::HasClip;
+        cmd.x = static_cast<float>(clip->x), cmd.y = static_cast<float>(clip->y);
+        cmd.w = static_cast<float>(clip->w), cmd.h = static_cast<float>(clip->h);
+    }
+    Record(cmd);
 }
 
 std::optional<RectI> Renderer::CurrentClip() const {
     return impl->Clip();
 }
 
-void Renderer::Present() {
+void Renderer::BeginFrame() {
+    impl->BeginFrame();
+}
+
+bool Renderer::FrameChanged() const {
+    return !SameFrame(impl->frame, impl->previous);
+}
+
+bool Renderer::Flush() {
+    return impl->Flush();
+}
+
+bool Renderer::Present() {
+    impl->frameOpen = false;
+    bool show = !impl->shownValid || !SameFrame(impl->frame, impl->shown);
+    if (show) {
+        impl->Flush();
+        if (impl->layers.size() > 1)
+            Log::Warning("Renderer: frame presented while an offscreen target is active");
+        if (!impl->options.headless) {
+            SDL_RenderPresent(impl->renderer);
+            // What the back buffer holds after a present is undefined.
+            impl->backValid = false;
+        }
+        impl->shown = impl->frame;
+        impl->shownValid = true;
+        ++impl->stats.framesPresented;
+    }
     impl->ReleaseDead();
-    if (impl->layers.size() > 1)
-        Log::Warning("Renderer: frame presented while an offscreen target is active");
-    if (!impl->options.headless) SDL_RenderPresent(impl->renderer);
+    if (impl->executed == impl->frame.size()) impl->DestroyRetired();
+    return show;
+}
+
+void Renderer::Invalidate() {
+    impl->backValid = false;
+    impl->shownValid = false;
+}
+
+Renderer::Stats Renderer::GetStats() const {
+    return impl->stats;
 }
 
 Texture Renderer::ReadPixels() {
+    if (!InTarget()) impl->Flush();
     RectI area = impl->ReadArea();
     Texture out;
     if (area.Empty()) return out;
@@ -489,7 +715,10 @@ bool Renderer::EndTarget(Texture* readBack) {
     if (readBack) {
         Texture pixels = ReadPixels();
         ok = !pixels.Empty();
-        if (ok) *readBack = std::move(pixels);
+        // The same picture keeps its version, so what shows it is not drawn again for nothing.
+        bool same = ok && readBack->Width() == pixels.Width() && readBack->Height() == pixels.Height() &&
+                    readBack->GetPixels() == pixels.GetPixels();
+        if (ok && !same) *readBack = std::move(pixels);
     }
     SDL_Texture* done = impl->Current().target;
     impl->layers.pop_back();

@@ -44,6 +44,12 @@ struct DrawParams {
 // The 2D frame: clear, rectangles, textures, clipping, offscreen targets, read-back. All coordinates
 // are logical pixels (top-left origin, y down) while drawing to the screen, and target pixels while a
 // target is active. Use from the thread that created it.
+//
+// Draws to the screen are recorded and drawn together when the pixels are needed (Flush, ReadPixels,
+// Present): a frame whose draws are those of the picture already drawn costs no drawing, and one that
+// the window already shows is not presented again. A texture counts by identity and version, and its
+// pixels are taken when the draw is recorded, so it may change or go before the frame is drawn.
+// Offscreen targets draw at once.
 class Renderer {
 public:
     // Null (and error filled in, and logged) when no window or renderer can be made.
@@ -78,8 +84,23 @@ public:
     // The effective clip of the current target; empty optional when nothing clips.
     std::optional<RectI> CurrentClip() const;
 
-    // Shows the frame (a window); headless it only finishes the frame's housekeeping.
-    void Present();
+    // Starts recording a new screen frame (Present ends one; the next draw after it starts another).
+    void BeginFrame();
+    // Whether the frame recorded so far differs from the one before it: something on screen moved.
+    bool FrameChanged() const;
+    // Draws what the frame recorded unless the screen already holds that picture; true when it drew.
+    bool Flush();
+    // Shows the frame in the window (headless it only finishes the frame's housekeeping), unless the
+    // window already shows that very picture; true when it showed it.
+    bool Present();
+    // The window lost its picture (exposed, resized): the next frame is drawn and shown whatever it is.
+    void Invalidate();
+
+    struct Stats {
+        std::uint64_t framesDrawn = 0;     // flushes that drew anything
+        std::uint64_t framesPresented = 0; // presents that showed a new picture
+    };
+    Stats GetStats() const;
 
     // The current target's pixels: the frame drawn so far (call before Present) or the active
     // offscreen target. A windowed frame reads back at the window's pixel size.

@@ -299,6 +299,7 @@ TweenManager& TweenManager::InstallInto(World& world) {
     world.AddHook(World::Phase::Tweens, [m, w] {
         const Clock& c = w->clock();
         m->UpdateFrame(c.deltaTime, c.unscaledDeltaTime, c.frameCount);
+        if (m->ActiveCount() > 0) w->KeepAwake();
     });
     reg.push_back({w, m});
     return *m;
@@ -306,7 +307,10 @@ TweenManager& TweenManager::InstallInto(World& world) {
 
 TweenHandle TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
     if (!tween) return {};
-    if (World* w = World::Current()) tween->bornFrame = w->clock().frameCount;
+    if (World* w = World::Current()) {
+        tween->bornFrame = w->clock().frameCount;
+        w->KeepAwake(); // its first step is in the next frame
+    }
     TweenHandle h(tween);
     tweens_.push_back(std::move(tween));
     return h;

@@ -376,6 +376,9 @@ void VideoPlayer::StartSound() {
 
 void VideoPlayer::Update() {
     if (!worker_) return;
+    // Opening and playing move on with the decoder's thread, not with anything the world knows of.
+    if (!prepared_ || playing_)
+        if (World* w = World::Current()) w->KeepAwake();
     if (!prepared_) {
         CheckOpened();
         if (!prepared_) return;

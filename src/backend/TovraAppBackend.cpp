@@ -41,6 +41,9 @@ engine::Routine UserLoginRoutine(std::string userID, std::optional<std::string> 
     UserLoginResult result = TovraSaveCache::LoadUserData(userID);
     if (result.s == static_cast<int>(EUserLoginResult::Ok)) {
         SignInAs(result.user_data);
+    } else if (result.s == TovraSaveCache::kUnreadableFile) {
+        // The learner's file is on this tablet but cannot be read: the backend's copy would replace
+        // whatever progress it holds, so nothing is asked or written; an adult looks at the file.
     } else if (TovraApp::internetAvailable()) {
         engine::HttpFields form{{"ps", userID}};
         if (password) form.emplace_back("password", *password);
@@ -59,6 +62,11 @@ engine::Routine UserLoginRoutine(std::string userID, std::optional<std::string> 
                 result = UserLoginResult{};
                 result.s = kNoAnswerRecord;
                 result.m = "The sign-in answer holds no user record.";
+            } else if (UserLoginResult local = TovraSaveCache::LoadUserData(idCode); local.s != 101) {
+                // Signed in by phone, a learner whose file is on this tablet: the file stays the
+                // source of truth, readable or not, and is never replaced by the backend's copy.
+                result = std::move(local);
+                if (result.s == static_cast<int>(EUserLoginResult::Ok)) SignInAs(result.user_data);
             } else {
                 // A backend that keeps passwords to itself answers none: the one it just accepted is
                 // what the device's sign-in and the next update need.

@@ -135,9 +135,9 @@ engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text,
     auto updated = std::make_shared<UserData>(std::move(answer.user_json));
     updated->lessons_played = user.lessons_played;
     updated->topics_played.clear();
-    // The backend just accepted this password; a backend that sends no password back must not leave
-    // the user unable to sign in on this device.
-    updated->password = user.password;
+    // The returned record is the user's, password included; a backend that withholds passwords
+    // must not leave the user unable to sign in on this device.
+    if (updated->password.empty()) updated->password = user.password;
     co_await SyncUserProgress(updated);
 
     // A save of this user while the pass waited is newer than what was sent: it stays pending for

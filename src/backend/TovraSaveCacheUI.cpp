@@ -88,7 +88,11 @@ void TovraSaveCacheUI::Refresh() {
         auto text = engine::Files::Read(dir + "/" + fileName);
         auto doc = text ? engine::JsonValue::Parse(*text) : std::nullopt;
         const engine::JsonValue* user = doc && doc->IsObject() ? doc->Find("user_json") : nullptr;
-        if (!user || !user->IsObject()) continue;
+        if (!user || !user->IsObject()) {
+            // A learner's file that cannot be read waits for an adult: it is shown, never passed over.
+            notSynched += ShownName(fileName) + " (dañado)\n";
+            continue;
+        }
         const engine::JsonValue* idCode = user->Find("id_code");
         const engine::JsonValue* modifiedAt = user->Find("modified_at");
         std::string code = idCode ? idCode->AsString() : std::string();

@@ -41,6 +41,8 @@ public:
     // core stays free of it). Each returns at once and answers through its callback, if one is given.
     // Sign-in: the user's file on the device first (no request), else, online, "/user/session". The
     // form with the typed password also sends it, which a backend that checks passwords requires.
+    // A learner's file that cannot be read is never replaced: the answer is kUnreadableFile
+    // (TovraSaveCache), with no request for an identity code and nothing written for a phone number.
     static void UserLogin(const std::string& userID,
                           Quarn::Framework::Delegates::SimpleDelegate<UserLoginResult> userLoginDelegate);
     static void UserLogin(const std::string& userID, const std::string& password,

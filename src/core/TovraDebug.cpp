@@ -1,6 +1,7 @@
 #include "core/TovraDebug.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/device/Input.h"
 #include "engine/ui/Text.h"
 
@@ -39,7 +40,11 @@ engine::SceneObject* TovraDebug::GetNewText(const std::string& text) {
     auto* self = Instance();
     if (!self || !self->lineTemplate) return nullptr;
     auto* line = engine::Instantiate(self->lineTemplate, self->content.get());
-    if (line) line->name = text;
+    if (!line) return nullptr;
+    if (auto* label = line->GetComponentInChildren<engine::Text>(true))
+        label->text = text;
+    else
+        engine::Log::Warning("TovraDebug: the line template has no text element.");
     return line;
 }
 

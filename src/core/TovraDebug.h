@@ -18,6 +18,7 @@ public:
     float touchTimer = 0;
 
     static void Log(const std::string& logString);
+    // A new line from the template under `content`, its text element showing the text.
     static engine::SceneObject* GetNewText(const std::string& text);
 
     // Shows or hides the panel, as releasing the Up Arrow key does.

@@ -15,7 +15,8 @@ void ButtonEffectSetLocalizerText::Register(engine::TypeBuilder<ButtonEffectSetL
     t.Setting("sheet", &ButtonEffectSetLocalizerText::sheet);
     t.Setting("key", &ButtonEffectSetLocalizerText::key);
     t.Setting("label", &ButtonEffectSetLocalizerText::label);
-    t.Message("OnPointerClick", &ButtonEffectSetLocalizerText::OnPointerClick);
+    t.Message("OnPointerClick", static_cast<void (ButtonEffectSetLocalizerText::*)()>(
+                                    &ButtonEffectSetLocalizerText::OnPointerClick));
 }
 
 void ButtonEffectSetLocalizerText::OnPointerClick() {

@@ -164,6 +164,9 @@ void PlayMovie::Update() {
     if (auto* label = timeLabel.get()) label->text = FormatTime(current);
     if (auto* label = totalTimeLabel.get()) label->text = FormatTime(duration);
 
+    // The controls fade out and the picture fades in with the frames, not with any event.
+    if (controlsAlpha > 0 || videoFader < 1)
+        if (auto* w = engine::World::Current()) w->KeepAwake();
     controlsAlpha -= engine::Time::deltaTime();
     if (auto* cg = controlsCanvasGroup.get()) {
         cg->alpha = std::clamp(controlsAlpha, 0.0f, 1.0f);

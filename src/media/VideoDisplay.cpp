@@ -170,8 +170,9 @@ void VideoDisplay::Update() {
 void VideoDisplay::ShowControls() {
     if (auto* panel = videoPanel.get()) panel->alpha = 1;
     hideControl = true;
-    StopRoutine("ControlsFadeOut");
-    StartRoutine(ControlsFadeOut(), "ControlsFadeOut");
+    // A fade-out under way keeps its time: the first one, started on the first frame, hides the
+    // controls 5 s into the video whatever was touched before.
+    if (!IsRoutineRunning("ControlsFadeOut")) StartRoutine(ControlsFadeOut(), "ControlsFadeOut");
 }
 
 engine::Routine VideoDisplay::ControlsFadeOut() {

@@ -2,13 +2,17 @@
 
 #include "screens/HUD.h"
 
+#include "core/SceneLoading.h"
+
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 TOVRA_REGISTER_TYPE(Tovra::Framework::SetScreenTitle, "Tovra.Framework.SetScreenTitle");
 TOVRA_REGISTER_TYPE(Tovra::Framework::SetNextScreen, "Tovra.Framework.SetNextScreen");
+TOVRA_REGISTER_TYPE(SetNextScene, "SetNextScene");
 
 namespace Tovra::Framework {
 
@@ -53,3 +57,33 @@ void SetNextScreen::Continue() {
 }
 
 } // namespace Tovra::Framework
+
+void SetNextScene::Register(engine::TypeBuilder<SetNextScene>& t) {
+    t.Base<engine::Component>();
+    t.Setting("nextSceneIndex", &SetNextScene::nextSceneIndex);
+    t.Message("Continue", &SetNextScene::Continue);
+    t.Message("LoadNextScene", &SetNextScene::LoadNextScene);
+}
+
+void SetNextScene::Start() {
+    Tovra::Framework::HUD* hud = Tovra::Framework::HUD::Find();
+    auto* cont = hud ? hud->continueButton.get() : nullptr;
+    if (!cont) {
+        engine::Log::Warning("'" + gameObject()->name + "' found no HUD continue button to take");
+        return;
+    }
+    cont->onClick.RemoveAllListeners();
+    engine::Ref<SetNextScene> self(this);
+    cont->onClick.AddListener([self] {
+        if (SetNextScene* s = self.get()) s->Continue();
+    });
+}
+
+void SetNextScene::Continue() {
+    SceneFades::FadeOut(0.25f);
+    Invoke("LoadNextScene", 0.25);
+}
+
+void SetNextScene::LoadNextScene() {
+    engine::SceneManager::LoadScene(nextSceneIndex);
+}

@@ -33,3 +33,20 @@ protected:
 };
 
 } // namespace Tovra::Framework
+
+// Scenes that chain by build index: from its first frame the HUD's continue button (whatever it did
+// before) fades the camera out and then loads the scene of build index `nextSceneIndex` directly.
+// It lives with the page switches because it drives the HUD, which the scene loading below it
+// cannot reach.
+class SetNextScene : public engine::Component {
+public:
+    int nextSceneIndex = 0;
+
+    void Continue();
+    void LoadNextScene();
+
+    static void Register(engine::TypeBuilder<SetNextScene>& t);
+
+protected:
+    void Start() override;
+};

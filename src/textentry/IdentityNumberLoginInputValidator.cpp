@@ -10,7 +10,7 @@ namespace Tovra::Framework {
 TOVRA_REGISTER_TYPE(IdentityNumberLoginInputValidator, "Tovra.Framework.IdentityNumberLoginInputValidator");
 
 void IdentityNumberLoginInputValidator::Register(engine::TypeBuilder<IdentityNumberLoginInputValidator>& t) {
-    t.Base<InputValidatorBase>();
+    t.Base<SignInValidatorBase>();
 }
 
 void IdentityNumberLoginInputValidator::ValidateInput(const std::string& text) {
@@ -23,7 +23,7 @@ void IdentityNumberLoginInputValidator::ValidateInput(const std::string& text) {
         if (!self) return;
         if (r.s == static_cast<int>(EUserLoginResult::Ok))
             self->OK();
-        else
+        else if (!self->AnsweredUnreadable(r, self->validationErrorSFX))
             self->Error();
     });
 }

@@ -24,6 +24,7 @@ TOVRA_REGISTER_TYPE(HBCChildCountValidator, "HBCChildCountValidator");
 TOVRA_REGISTER_TYPE(IdentityNumberInputValidator, "IdentityNumberInputValidator");
 TOVRA_REGISTER_TYPE(MunicipalityInputValidator, "MunicipalityInputValidator");
 TOVRA_REGISTER_TYPE(PasswordInputValidator, "PasswordInputValidator");
+TOVRA_REGISTER_TYPE(SignInValidatorBase, "Tovra.Framework.SignInValidatorBase");
 TOVRA_REGISTER_TYPE(LoginInputValidator, "LoginInputValidator");
 TOVRA_REGISTER_TYPE(PhoneNumberLoginInputValidator, "Tovra.Framework.PhoneNumberLoginInputValidator");
 TOVRA_REGISTER_TYPE(PasswordLoginInputValidator, "Tovra.Framework.PasswordLoginInputValidator");
@@ -153,8 +154,21 @@ void PasswordInputValidator::ValidateInput(const std::string& text) {
     }
 }
 
-void LoginInputValidator::Register(engine::TypeBuilder<LoginInputValidator>& t) {
+void SignInValidatorBase::Register(engine::TypeBuilder<SignInValidatorBase>& t) {
     t.Base<InputValidatorBase>();
+    t.Setting("unreadableFileSFX", &SignInValidatorBase::unreadableFileSFX);
+}
+
+bool SignInValidatorBase::AnsweredUnreadable(const UserLoginResult& r, const EnhancedAudioClip& fallback) {
+    if (r.s != Managers::TovraSaveCache::kUnreadableFile) return false;
+    const bool set = unreadableFileSFX.audioClipSource || !unreadableFileSFX.playbackStartMessages.empty() ||
+                     !unreadableFileSFX.playbackEndMessages.empty();
+    Play(set ? unreadableFileSFX : fallback);
+    return true;
+}
+
+void LoginInputValidator::Register(engine::TypeBuilder<LoginInputValidator>& t) {
+    t.Base<SignInValidatorBase>();
     t.Setting("inputField", &LoginInputValidator::inputField);
     t.Setting("userValidationErrorFX", &LoginInputValidator::userValidationErrorFX);
 }
@@ -167,14 +181,14 @@ void LoginInputValidator::ValidateInput(const std::string& text) {
         if (r.s == 100) {
             self->OK();
             engine::SceneManager::LoadScene(kMainMenu);
-        } else {
+        } else if (!self->AnsweredUnreadable(r, self->userValidationErrorFX)) {
             self->Play(self->userValidationErrorFX);
         }
     });
 }
 
 void PhoneNumberLoginInputValidator::Register(engine::TypeBuilder<PhoneNumberLoginInputValidator>& t) {
-    t.Base<InputValidatorBase>();
+    t.Base<SignInValidatorBase>();
 }
 
 void PhoneNumberLoginInputValidator::ValidateInput(const std::string& text) {
@@ -192,7 +206,7 @@ void PhoneNumberLoginInputValidator::ValidateInput(const std::string& text) {
         if (!self) return;
         if (r.s == 100)
             self->OK();
-        else
+        else if (!self->AnsweredUnreadable(r, self->validationErrorSFX))
             self->Error();
     });
 }

@@ -70,8 +70,21 @@ public:
     static void Register(engine::TypeBuilder<PasswordInputValidator>& t);
 };
 
+// The validators that sign a learner in. A learner's file on this tablet that cannot be read
+// answers unreadableFileSFX, whose messages tell the learner in words (the file is damaged; an adult
+// can look at it in the diagnostics panel); a scene that sets none gets the validator's error sound.
+class SignInValidatorBase : public InputValidatorBase {
+public:
+    EnhancedAudioClip unreadableFileSFX;
+    static void Register(engine::TypeBuilder<SignInValidatorBase>& t);
+
+protected:
+    // True, with its sound (or the fallback) played, when the answer is that of an unreadable file.
+    bool AnsweredUnreadable(const UserLoginResult& r, const EnhancedAudioClip& fallback);
+};
+
 // Signs in with the text as user id; accepted, the main menu opens.
-class LoginInputValidator : public InputValidatorBase {
+class LoginInputValidator : public SignInValidatorBase {
 public:
     engine::Ref<CustomInputField> inputField;
     EnhancedAudioClip userValidationErrorFX;
@@ -84,7 +97,7 @@ private:
 };
 
 // A phone number within the settings' digit limits that the backend signs in.
-class PhoneNumberLoginInputValidator : public InputValidatorBase {
+class PhoneNumberLoginInputValidator : public SignInValidatorBase {
 public:
     void ValidateInput(const std::string& text) override;
     static void Register(engine::TypeBuilder<PhoneNumberLoginInputValidator>& t);

@@ -88,7 +88,13 @@ void KeyboardKey::OnPointerDown(engine::PointerEventData&) {
 }
 
 void KeyboardKey::Update() {
-    if (specialCharactersShown || engine::Time::time() - pressTime <= kLongPress) return;
+    if (specialCharactersShown) return;
+    if (const double held = engine::Time::time() - pressTime; held <= kLongPress) {
+        // A key held still sends no events: the long press comes due by itself.
+        if (pressTime != kNotPressed)
+            if (auto* w = engine::World::Current()) w->WakeIn(kLongPress - held + 1e-3);
+        return;
+    }
     specialCharactersShown = true;
     if (engine::SceneObject* root = specialCharsRoot.get()) {
         root->SetActive(true);

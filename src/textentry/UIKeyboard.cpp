@@ -458,8 +458,12 @@ engine::Routine UIKeyboard::FadeDimmer(float from, float to, float duration) {
 
 void UIKeyboard::Update() {
     if (CustomInputField* field = inputField.get())
-        if (engine::Image* cursor = field->cursor.get())
-            cursor->gameObject()->SetActive(std::fmod(engine::Time::time(), 1.0) < 0.5);
+        if (engine::Image* cursor = field->cursor.get()) {
+            const double phase = std::fmod(engine::Time::time(), 1.0);
+            cursor->gameObject()->SetActive(phase < 0.5);
+            // The cursor blinks on its own: the next change is at the next half second.
+            if (auto* w = engine::World::Current()) w->WakeIn((phase < 0.5 ? 0.5 : 1.0) - phase);
+        }
     if (engine::Input::anyKeyDown() && !engine::Input::inputString().empty()) {
         auto chars = Utf8Chars::Decode(engine::Input::inputString());
         if (!chars.empty()) InputChar(chars.front());

@@ -32,7 +32,8 @@ class DateTimeUtils {
 public:
     // "2019-03-05 14:07:09": year in plain decimal, the rest two digits, 24-hour clock.
     static std::string DateTimeToPHPString(const DateTime& d);
-    // Reads a backend date text; on failure logs why and returns the current local time.
+    // Reads a backend date text (see TryParse); text that is no date is logged and gives the current
+    // local time.
     static DateTime PHPStringToDateTime(const std::string& s);
     // "5/3/1990" gives "1990-3-5 00:00:00": the parts go in as they are typed. Text that is not three
     // groups of digits separated by "/" gives the empty text (and a warning) instead.
@@ -40,8 +41,11 @@ public:
     // "1990-03-05 00:00:00" gives "5/3/1990"; text that is not a date gives the empty text.
     static std::string PHPDateToFormattedDate(const std::string& phpDate);
 
-    // The general date reading both directions use: "Y-M-D", optionally followed by " H:M" or
-    // " H:M:S" (or "T" instead of the blank), surrounding white space ignored. Empty on failure, with
-    // the reason in error.
+    // The general date reading both directions use, as a device's general date parsing reads: a
+    // date as "2019-03-05" (or with "/" or "."), "5/3/2019" (day first), "5 de marzo de 2019",
+    // "05 Mar 2019" or "March 5, 2019", after an optional weekday; then optionally a time ("14:07",
+    // "14:07:09", "14:07:09.250", after a blank or "T"; "2:07 p. m."), and a zone ("Z", "GMT",
+    // "-06:00"), which makes it the device's local time. Fractions of a second are dropped; white
+    // space around it is ignored. Empty for text that is no date, with the reason in error.
     static std::optional<DateTime> TryParse(std::string_view text, std::string* error = nullptr);
 };

@@ -30,7 +30,8 @@ std::filesystem::path TempPath(const std::string& name) {
 
 TEST(BackendOptions, ParsesTheCommandLine) {
     ParsedOptions p = ParseBackendOptions({"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns",
-                                           "t.csv", "--session-rate", "5", "--key-file", "k.key"},
+                                           "t.csv", "--session-rate", "5", "--key-file", "k.key", "--workers",
+                                           "3", "--client-connections", "7"},
                                           kToken.c_str(), kKeyHex.c_str());
     EXPECT_EQ(p.error, "");
     EXPECT_EQ(p.options.port, 0);
@@ -39,6 +40,8 @@ TEST(BackendOptions, ParsesTheCommandLine) {
     EXPECT_EQ(p.options.townsFile, "t.csv");
     EXPECT_EQ(p.options.token, kToken);
     EXPECT_EQ(p.options.sessionRate, 5);
+    EXPECT_EQ(p.options.workers, 3);
+    EXPECT_EQ(p.options.clientConnections, 7);
     EXPECT_EQ(p.options.keyFile, "k.key"); // the command line wins over the environment
     EXPECT_EQ(p.options.keyHex, "");
 
@@ -49,6 +52,8 @@ TEST(BackendOptions, ParsesTheCommandLine) {
     EXPECT_EQ(defaults.options.port, 8080);
     EXPECT_EQ(defaults.options.token, kToken); // the command line wins over the environment
     EXPECT_EQ(defaults.options.sessionRate, 30);
+    EXPECT_EQ(defaults.options.clientConnections, 64);
+    EXPECT_EQ(defaults.options.workers, 0);
     EXPECT_EQ(defaults.options.keyFile, "a.db.key");
 
     ParsedOptions fromEnv = ParseBackendOptions({"--db", "a.db"}, kToken.c_str(), kKeyHex.c_str());
@@ -78,6 +83,8 @@ TEST(BackendOptions, RefusesBadCommandLines) {
         {{"--db", "a.db", "--verbose"}, kToken.c_str(), "unknown argument"},
         {{"--db", "a.db", "--session-rate", "0"}, kToken.c_str(), "--session-rate"},
         {{"--db", "a.db", "--session-rate", "-3"}, kToken.c_str(), "--session-rate"},
+        {{"--db", "a.db", "--workers", "0"}, kToken.c_str(), "--workers needs a whole number"},
+        {{"--db", "a.db", "--client-connections", "x"}, kToken.c_str(), "--client-connections needs"},
         {{"--db", "a.db", "--key-file"}, kToken.c_str(), "needs a value"},
     };
     for (const Case& c : cases) {

@@ -1,230 +1,12 @@
-#include <atomic>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "BackendFixture.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include "BackendRecords.h"
-#include "BackendServer.h"
-#include "BackendService.h"
-#include "PasswordVault.h"
-#include "SqliteBackendStore.h"
-#include "TownsData.h"
-#include "engine/core/Log.h"
-
-using namespace backend;
-using Json = nlohmann::ordered_json;
-
-namespace {
-
-const std::string kToken = "0123456789abcdef0123456789abcdef";
-const std::string kBase = "/wsmobile/v1";
-const std::string kApiBase = "/api/wsmobile/v1";
-
-struct Answer {
-    int status = 0;
-    Json body;
-};
-
-Json UserJson(const std::string& idCode, const std::string& password, const std::string& firstName = "Ana") {
-    return Json{{"user_json",
-                 {{"user_id", ""},
-                  {"first_name", firstName},
-                  {"last_name", "López"},
-                  {"gender", "f"},
-                  {"privacy", "1"},
-                  {"id_code", idCode},
-                  {"birthdate", "1990-3-5 00:00:00"},
-                  {"phone_number", "9" + idCode.substr(0, 7)},
-                  {"password", password},
-                  {"email", "ana@example.org"},
-                  {"town_id", "4"},
-                  {"town", "Jutiapa"},
-                  {"profile_pic", "/9j/4AAQ"},
-                  {"campaign_id", "2"},
-                  {"device_name", "owner@example.org"},
-                  {"avatar_info", R"({"g":"f","c1":"0","c2":"1","c3":"2","c4":"3","c5":"4","m":"1"})"},
-                  {"register_at", ""},
-                  {"modified_at", ""},
-                  {"lessons_played", Json::array()},
-                  {"topics_played", Json::array()}}}};
-}
-
-Json Topic(int id, const std::string& extraInfo) {
-    return Json{{"lesson_topic_id", id},
-                {"lesson_id", 0},
-                {"extra_info", extraInfo},
-                {"begin_date", "2026-01-02 10:00:00"},
-                {"end_date", "2026-01-02 10:05:00"},
-                {"play_time", 300},
-                {"lesson_topic_played_id", 0},
-                {"lesson_played_id", 0},
-                {"processed_at", ""}};
-}
-
-Json LessonJson(std::int64_t userId, int lessonId, Json topics) {
-    return Json{{"lessons_played",
-                 {{"user_id", userId},
-                  {"lesson_id", lessonId},
-                  {"game_data", "{avance:1}"},
-                  {"begin_date", "2026-01-02 10:00:00"},
-                  {"end_date", "2026-01-02 10:09:30"},
-                  {"play_time", 570},
-                  {"version", "1.0"},
-                  {"topic_played", std::move(topics)},
-                  {"lesson_played_id", 0},
-                  {"processed_at", ""}}}};
-}
-
-std::vector<std::string> Keys(const Json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
-}
-
-class BackendServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        dir = std::filesystem::temp_directory_path() /
-              ("tovra_backend_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        dbPath = (dir / "backend.db").string();
-        StartServer();
-    }
-
-    void TearDown() override {
-        StopServer();
-        std::filesystem::remove_all(dir);
-    }
-
-    void StartServer() {
-        store = std::make_unique<SqliteBackendStore>(dbPath);
-        ServiceOptions options;
-        options.passwordKey = key;
-        options.hashIterations = 1000;
-        options.steadyNow = [this] {
-            return SignInLimiter::Clock::time_point(std::chrono::seconds(clockSeconds));
-        };
-        options.dateText = [this] {
-            char text[32];
-            std::snprintf(text, sizeof text, "2026-01-02 03:04:%02d", dateCounter++ % 60);
-            return std::string(text);
-        };
-        options.towns = ParseTownsCsv(BuiltInTownsCsv());
-        service = std::make_unique<BackendService>(*store, std::move(options));
-        server = std::make_unique<BackendServer>(*service, kToken);
-        port = server->Bind("127.0.0.1", 0);
-        ASSERT_GT(port, 0);
-        server->Start();
-    }
-
-    void StopServer() {
-        server.reset();
-        service.reset();
-        store.reset();
-    }
-
-    Answer Send(const std::string& method, const std::string& path, const httplib::Params& fields,
-                const std::optional<std::string>& token = kToken) {
-        httplib::Client client("127.0.0.1", port);
-        httplib::Headers headers;
-        if (token) headers.emplace(BackendServer::TokenHeader, *token);
-        auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, fields);
-        if (!result) {
-            ADD_FAILURE() << method << " " << path << " failed: " << httplib::to_string(result.error());
-            return {};
-        }
-        Answer answer;
-        answer.status = result->status;
-        answer.body = Json::parse(result->body, nullptr, false);
-        return answer;
-    }
-
-    Answer Post(const std::string& path, const httplib::Params& fields, const std::string& base = kBase) {
-        return Send("POST", base + path, fields);
-    }
-
-    Answer Register(const Json& container) {
-        return Post("/user/registry", {{"user_json", container.dump()}});
-    }
-    Answer SignIn(const std::string& ps, const std::string& password) {
-        return Post("/user/session", {{"ps", ps}, {"password", password}});
-    }
-    // As the app signs in: the code alone.
-    Answer SignIn(const std::string& ps) { return Post("/user/session", {{"ps", ps}}); }
-
-    // A sign-in by code from another loopback source address (all of 127/8 is loopback on Linux),
-    // so the server sees a second client.
-    int SignInStatusFrom(const char* sourceAddress, const std::string& ps) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{}, target{};
-        source.sin_family = target.sin_family = AF_INET;
-        inet_pton(AF_INET, sourceAddress, &source.sin_addr);
-        inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
-        target.sin_port = htons(static_cast<std::uint16_t>(port));
-        if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-            connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-            close(fd);
-            ADD_FAILURE() << "cannot connect from " << sourceAddress;
-            return -1;
-        }
-        const std::string body = "ps=" + ps;
-        const std::string request =
-            "POST " + kBase + "/user/session HTTP/1.1\r\nHost: 127.0.0.1\r\n" + BackendServer::TokenHeader +
-            ": " + kToken + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        EXPECT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-        std::string answer;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, static_cast<std::size_t>(n));
-        close(fd);
-        std::size_t start = answer.find("\r\n\r\n");
-        if (start == std::string::npos) return -1;
-        Json json = Json::parse(answer.substr(start + 4), nullptr, false);
-        return json.is_object() ? json.value("s", -1) : -1;
-    }
-
-    std::filesystem::path dir;
-    std::string dbPath;
-    std::string key = PasswordVault::NewKey();
-    std::atomic<long> clockSeconds = 1000;
-    std::atomic<int> dateCounter = 0;
-    std::unique_ptr<SqliteBackendStore> store;
-    std::unique_ptr<BackendService> service;
-    std::unique_ptr<BackendServer> server;
-    int port = 0;
-};
-
-const std::vector<std::string> kUserFields = {
-    "user_id",     "first_name",  "last_name",    "gender",         "privacy",
-    "id_code",     "birthdate",   "phone_number", "password",       "email",
-    "town_id",     "town",        "profile_pic",  "campaign_id",    "device_name",
-    "avatar_info", "register_at", "modified_at",  "lessons_played", "topics_played"};
-const std::vector<std::string> kLessonFields = {
-    "user_id",   "lesson_id", "game_data",    "begin_date",       "end_date",
-    "play_time", "version",   "topic_played", "lesson_played_id", "processed_at"};
-const std::vector<std::string> kTopicFields = {
-    "lesson_topic_id",        "lesson_id",        "extra_info",  "begin_date", "end_date", "play_time",
-    "lesson_topic_played_id", "lesson_played_id", "processed_at"};
-
-} // namespace
+using namespace backendtest;
 
 TEST_F(BackendServerTest, ConnectivityCheckAnswersWithoutToken) {
     httplib::Client client("127.0.0.1", port);
@@ -371,7 +153,32 @@ TEST_F(BackendServerTest, RepeatedFailedSignInsBlockTheIdCodeForAMinute) {
     Register(UserJson("0801199054321", "otra"));
     EXPECT_EQ(SignIn("0801199054321", "otra").body["s"], 100);
 
+    // The count is the guessing client's: the user's own tablet elsewhere signs in and updates.
+    EXPECT_EQ(StatusFrom("127.0.0.2", "/user/session", {{"ps", "0801199012345"}, {"password", "clave"}}),
+              100);
+
     clockSeconds += 61;
+    EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 100);
+}
+
+// Anyone who knows an id code could otherwise stop that learner's synchronisation with ten wrong
+// updates a minute.
+TEST_F(BackendServerTest, AStrangersWrongPasswordsDoNotLockTheOwnerOutOfTheirUpdates) {
+    Register(UserJson("0801199012345", "clave"));
+    const std::string stranger = "127.0.0.2";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(
+            StatusFrom(stranger.c_str(), "/user/update",
+                       {{"user_json", UserJson("0801199012345", "adivina" + std::to_string(i)).dump()}}),
+            303);
+    // The stranger is slowed, even on finding the password...
+    EXPECT_EQ(StatusFrom(stranger.c_str(), "/user/update",
+                         {{"user_json", UserJson("0801199012345", "clave").dump()}}),
+              303);
+    // ...while the owner's tablet goes on synchronising.
+    Answer owner =
+        Post("/user/update", {{"user_json", UserJson("0801199012345", "clave", "Ana María").dump()}});
+    EXPECT_EQ(owner.body["s"], 300);
     EXPECT_EQ(SignIn("0801199012345", "clave").body["s"], 100);
 }
 
@@ -429,6 +236,16 @@ TEST_F(BackendServerTest, UpdateCreatesOrChangesTheUserOnlyWithItsPassword) {
     EXPECT_EQ(SignIn("0801199012345", "clave").body["user_data"]["first_name"], "Ana María");
 }
 
+namespace {
+// As many topics as asked, with ids from 1.
+Json Topics(int count) {
+    Json topics = Json::array();
+    for (int i = 1; i <= count; ++i)
+        topics.push_back(Topic(i, ""));
+    return topics;
+}
+} // namespace
+
 TEST_F(BackendServerTest, BadInputGetsTheOperationsFailureCodes) {
     struct Case {
         std::string path;
@@ -471,6 +288,8 @@ TEST_F(BackendServerTest, BadInputGetsTheOperationsFailureCodes) {
         {{{"lessons_played", LessonJson(0, 3, Json::array()).dump()}}, 501},
         {{{"lessons_played", LessonJson(id, 3, Json::array({Topic(0, "")})).dump()}}, 501},
         {{{"lessons_played", LessonJson(id + 100, 3, Json::array()).dump()}}, 503},
+        {{{"lessons_played", LessonJson(id, 3, Topics(501)).dump()}}, 503},
+        {{{"lessons_played", LessonJson(id, 3, Topics(500)).dump()}}, 500},
     };
     for (const auto& [fields, code] : lessonCases) {
         SCOPED_TRACE(fields.empty() ? std::string("no fields") : fields.begin()->second.substr(0, 40));
@@ -543,8 +362,11 @@ TEST_F(BackendServerTest, TownLookupListsTheMunicipalities) {
     ASSERT_EQ(towns.status, 200);
     EXPECT_EQ(towns.body["s"], 600);
     ASSERT_EQ(towns.body["towns"].size(), 298u);
+    // Numbered from 1, as the app numbers them.
     EXPECT_EQ(towns.body["towns"][0],
-              (Json{{"town_id", "0"}, {"code", "0101"}, {"department", "Atlántida"}, {"town", "La Ceiba"}}));
+              (Json{{"town_id", "1"}, {"code", "0101"}, {"department", "Atlántida"}, {"town", "La Ceiba"}}));
+    EXPECT_EQ(towns.body["towns"][297]["town_id"], "298");
+    EXPECT_EQ(towns.body["towns"][297]["town"], "Yorito");
 
     SqliteBackendStore store2((dir / "other.db").string());
     ServiceOptions noTowns;

@@ -73,7 +73,7 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
     auto count = [](const engine::Texture& t, Color32 colour) {
         int n = 0;
         for (int x = 700; x < 1240; ++x)
-            for (int y = 648; y < 672; ++y)
+            for (int y = 672; y < 696; ++y)
                 n += Near(t.GetPixel(x, y), colour, 30);
         return n;
     };
@@ -85,15 +85,15 @@ TEST(CalculatorDemo, TypedAmountsGiveTheSavingsRatesAndTheBudgetSumsInLempiras) 
     // The panel and the keyboard went away with the last enter: the middle of the screen and the
     // bottom show the background, and the amounts sit in their white frames.
     EXPECT_TRUE(Near(picture.GetPixel(640, 200), background, kTolerance));
-    EXPECT_TRUE(Near(picture.GetPixel(640, 700), background, kTolerance));
-    EXPECT_TRUE(Near(picture.GetPixel(1225, 356), white, kTolerance));
+    EXPECT_TRUE(Near(picture.GetPixel(640, 740), background, kTolerance));
+    EXPECT_TRUE(Near(picture.GetPixel(1225, 380), white, kTolerance));
     // The bad answer is shown in its own colour; the good one stays hidden.
     EXPECT_GT(count(picture, warning), 20);
     EXPECT_EQ(count(picture, praise), 0);
     // The daily rate is drawn at the right of its row, where the row was empty before.
     int lit = 0;
     for (int x = 480; x < 600; ++x)
-        for (int y = 372; y < 396; ++y)
+        for (int y = 396; y < 420; ++y)
             lit += Near(picture.GetPixel(x, y), white, 40);
     EXPECT_GT(lit, 20);
 }

@@ -59,12 +59,12 @@ TEST(DecisionTreeGame, TheGoodAdviceLeadsDownTheTreeToTheWonScreenAndRepeatStart
 
     // The won panel covers the middle of the screen.
     auto won = folder.Load("4_won.png");
-    EXPECT_TRUE(Near(won.GetPixel(640, 560), kPanel, kTolerance));
+    EXPECT_TRUE(Near(won.GetPixel(320, 600), kPanel, kTolerance));
     EXPECT_FALSE(Near(won.GetPixel(40, 760), kSky, 30)); // darkened behind the panel
 
     // Repeat went through the loader back to a fresh tree: no won screen, the sky clear again.
     auto again = folder.Load("5_again.png");
-    EXPECT_FALSE(Near(again.GetPixel(640, 560), kPanel, kTolerance));
+    EXPECT_FALSE(Near(again.GetPixel(320, 600), kPanel, kTolerance));
     EXPECT_TRUE(Near(again.GetPixel(40, 760), kSky, kTolerance));
     EXPECT_FALSE(Near(again.GetPixel(640, 300), kSky, 30));
 }

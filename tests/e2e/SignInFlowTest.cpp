@@ -241,3 +241,64 @@ TEST(SignInFlow, OnlineAFreshTabletSignsInThroughTheBackendAndKeepsTheLearnersFi
     ASSERT_TRUE(file) << "the learner's file is kept on the tablet";
     EXPECT_NE(file->find("Rosa"), std::string::npos);
 }
+
+// A learner whose file on this tablet is damaged is never signed in over it: tovra-backend is not
+// even asked, the file stays byte for byte, the sign-in says in words what happened, and an adult
+// finds the file marked in the diagnostics panel of the start screen.
+TEST(SignInFlow, OnlineADamagedFileOnTheTabletIsLeftAsItIsAndTheLearnerIsToldWhy) {
+    e2e::RunFolder run("signin-damaged");
+    const fs::path& dir = run.path();
+    testsupport::RecordingBackend server((dir / "backend.db").string());
+    UserData u("0801199066666");
+    u.first_name = "Rosa";
+    u.password = "luna7";
+    auto answer = server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(u))}});
+    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
+    e2e::MarkStartTourSeen(dir / "data");
+    // Cut off in the middle of its lessons, as a full disk or a crash leaves a file.
+    const std::string damaged = R"({"user_json":{"first_name":"Rosa","lessons_played":[{"lesson_id":1,"top)";
+    const fs::path file = dir / "data" / "userDataCache_0801199066666.db";
+    ASSERT_TRUE(engine::Files::WriteAtomic(file.string(), damaged));
+
+    std::ostringstream steps;
+    steps << "wait 3\n" // the start-up check finds the backend
+          << "click Canvas/YaTengoCuenta\n"
+          << "until-active Canvas/Identidad 10\n"
+          << "wait 0.5\n"
+          << "click Canvas/Identidad\n"
+          << "wait 0.4\n"
+          << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "9", "0", "6", "6", "6", "6", "6", "Enter"})
+          << "until-active Canvas/AvisoArchivo 10\n"
+          << "wait 1\n"
+          << "expect-text Canvas/AvisoArchivo \"Tu información en esta tableta está dañada. Pide ayuda a un "
+             "adulto: puede revisarla en «Sincronización», en la pantalla de inicio.\"\n"
+          << "shot " << run.Shot("damaged.png") << "\n"
+          << "click Canvas/Volver\n"
+          << "until-active Canvas/Registrarme 10\n"
+          << "wait 0.5\n"
+          << "click Canvas/SyncCorner\n"
+          << "wait 2\n"
+          << "shot " << run.Shot("panel.png") << "\n"
+          << "quit\n";
+    const std::string script = run.Script(steps.str());
+    auto result = e2e::RunTovra(
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", script}, dir / "output.txt", 120,
+        {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+         "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy",
+         "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(server.To("/user/session").empty()) << "nothing is asked for a learner the tablet has";
+    EXPECT_EQ(engine::Files::Read(file.string()), damaged) << "the file is left as it is";
+    EXPECT_NE(result.output.find("userDataCache_0801199066666.db cannot be read"), std::string::npos)
+        << result.output;
+    // The password step never appears: the notice stands where it would be.
+    const engine::Texture shot = run.Load("damaged.png");
+    EXPECT_GT(Count(shot, 190, 210, 1090, 320, Color32{0xc0, 0x39, 0x2b, 255}), 500);
+    // The panel lists it among the files waiting, marked as damaged.
+    const engine::Texture panel = run.Load("panel.png");
+    int ink = 0;
+    for (int y = 270; y < 455; ++y)
+        for (int x = 225; x < 615; ++x)
+            ink += panel.GetPixel(x, y).r < 120;
+    EXPECT_GT(ink, 100);
+}

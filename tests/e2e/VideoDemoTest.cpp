@@ -70,10 +70,10 @@ TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
 
     // Playing: the first card, then the second; the controls show at first and fade by 3.5 s.
     auto first = folder.Load("1_first_card.png");
-    EXPECT_TRUE(Near(first.GetPixel(120, 40), kCard1, kTolerance)) << "first card";
+    EXPECT_TRUE(Near(first.GetPixel(240, 40), kCard1, kTolerance)) << "first card";
     EXPECT_TRUE(Near(first.GetPixel(220, 755), kPauseButton, 30)) << "controls shown";
     auto second = folder.Load("2_second_card.png");
-    EXPECT_TRUE(Near(second.GetPixel(120, 40), kCard2, kTolerance)) << "second card";
+    EXPECT_TRUE(Near(second.GetPixel(240, 40), kCard2, kTolerance)) << "second card";
     EXPECT_FALSE(Near(second.GetPixel(220, 755), kPauseButton, 30)) << "controls faded";
 
     // A touch on the picture brings the controls back; paused, the picture holds.
@@ -88,13 +88,13 @@ TEST(VideoDemo, ScriptedRunPlaysPausesAndDetectsTheEnd) {
     EXPECT_EQ(differing, 0);
 
     auto third = folder.Load("5_third_card.png");
-    EXPECT_TRUE(Near(third.GetPixel(120, 40), kCard3, kTolerance)) << "third card";
+    EXPECT_TRUE(Near(third.GetPixel(240, 40), kCard3, kTolerance)) << "third card";
     auto scrubbed = folder.Load("6_scrubbed.png");
-    EXPECT_TRUE(Near(scrubbed.GetPixel(120, 40), kCard2, kTolerance)) << "back on the second card";
+    EXPECT_TRUE(Near(scrubbed.GetPixel(240, 40), kCard2, kTolerance)) << "back on the second card";
     EXPECT_TRUE(Near(scrubbed.GetPixel(220, 755), kPauseButton, 30)) << "controls kept while pressed";
 
     // The end: the background is back with the closing line, and the video is gone.
     auto end = folder.Load("7_end.png");
-    EXPECT_TRUE(Near(end.GetPixel(120, 40), kBackground, kTolerance));
+    EXPECT_TRUE(Near(end.GetPixel(240, 40), kBackground, kTolerance));
     EXPECT_GT(PixelsNear(end, kDoneText, 400, 420, 880, 460), 200);
 }

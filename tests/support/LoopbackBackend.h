@@ -178,9 +178,10 @@ private:
             std::string_view p = r.path, suffix = s;
             return p.size() >= suffix.size() && p.substr(p.size() - suffix.size()) == suffix;
         };
-        if (ends("/user/session")) return service->SignIn(form, backend::ClientKey(r.remoteAddr));
-        if (ends("/user/registry")) return service->Register(form);
-        if (ends("/user/update")) return service->Update(form);
+        const std::string client = backend::ClientKey(r.remoteAddr);
+        if (ends("/user/session")) return service->SignIn(form, client);
+        if (ends("/user/registry")) return service->Register(form, client);
+        if (ends("/user/update")) return service->Update(form, client);
         if (ends("/lesson/session")) return service->ReportLesson(form);
         if (ends("/lookup/town")) return service->LookupTowns();
         return "OK";

@@ -8,9 +8,12 @@ namespace backend {
 
 std::string BackendUsage() {
     return "Usage: tovra-backend --port N --db FILE [--token HEX] [--host ADDR] [--towns FILE]\n"
-           "                    [--key-file FILE] [--session-rate N] [--help]\n"
+           "                    [--key-file FILE] [--session-rate N] [--client-connections N]\n"
+           "                    [--workers N] [--town-offset N] [--help]\n"
+           "       tovra-backend --db FILE --add-staff NAME | --remove-staff NAME\n"
            "\n"
-           "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1.\n"
+           "Serves the Tovra backend interface under /wsmobile/v1 and /api/wsmobile/v1, and the\n"
+           "programme dashboard for staff under /dashboard/.\n"
            "  --port N       port to listen on (default 8080; 0 takes a free port)\n"
            "  --db FILE      SQLite database file, created when missing\n"
            "  --token HEX    the app token, 32 lowercase hexadecimal characters; prefer the\n"
@@ -23,6 +26,14 @@ std::string BackendUsage() {
            "                 mode 0600 when missing (default: the database file name plus \".key\");\n"
            "                 or set TOVRA_BACKEND_KEY to the key as 64 hexadecimal characters\n"
            "  --session-rate N  sign-in requests one client address may make per minute (default 30)\n"
+           "  --client-connections N  connections one client address may hold open at once\n"
+           "                 (default 64; tablets behind one router share its address)\n"
+           "  --workers N    threads that handle requests (default: twice the processors, at least 8)\n"
+           "  --town-offset N  the app's municipalitiesIndexOffset: a learner's town_id is the\n"
+           "                 municipality's position in the list plus N (default 1, as the app ships)\n"
+           "  --add-staff NAME  ask for a password and set it for the dashboard account NAME, making\n"
+           "                 the account when it is new; then exit\n"
+           "  --remove-staff NAME  remove the dashboard account NAME and end its sessions; then exit\n"
            "  --help         this text\n"
            "The bound address is printed on standard output once the server accepts requests.\n";
 }
@@ -46,7 +57,8 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             return parsed;
         }
         if (arg != "--port" && arg != "--db" && arg != "--token" && arg != "--host" && arg != "--towns" &&
-            arg != "--key-file" && arg != "--session-rate") {
+            arg != "--key-file" && arg != "--session-rate" && arg != "--client-connections" &&
+            arg != "--workers" && arg != "--town-offset" && arg != "--add-staff" && arg != "--remove-staff") {
             parsed.error = "unknown argument: " + arg;
             return parsed;
         }
@@ -72,14 +84,28 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
             o.host = value;
         } else if (arg == "--key-file") {
             o.keyFile = value;
-        } else if (arg == "--session-rate") {
-            int rate = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-            if (ec != std::errc() || end != value.data() + value.size() || rate < 1) {
-                parsed.error = "--session-rate needs a whole number of at least 1, not " + value;
+        } else if (arg == "--session-rate" || arg == "--client-connections" || arg == "--workers") {
+            int number = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
+                parsed.error = arg + " needs a whole number of at least 1, not " + value;
                 return parsed;
             }
-            o.sessionRate = rate;
+            (arg == "--session-rate" ? o.sessionRate
+             : arg == "--workers"    ? o.workers
+                                     : o.clientConnections) = number;
+        } else if (arg == "--town-offset") {
+            int offset = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), offset);
+            if (ec != std::errc() || end != value.data() + value.size() || offset < 0 || offset > 1000000) {
+                parsed.error = "--town-offset needs a whole number of at least 0, not " + value;
+                return parsed;
+            }
+            o.townIdOffset = offset;
+        } else if (arg == "--add-staff") {
+            o.addStaff = value;
+        } else if (arg == "--remove-staff") {
+            o.removeStaff = value;
         } else {
             o.townsFile = value;
         }
@@ -87,8 +113,13 @@ ParsedOptions ParseBackendOptions(const std::vector<std::string>& args, const ch
     if (!tokenGiven && envToken) o.token = envToken;
     if (o.keyFile.empty() && envKey && *envKey) o.keyHex = envKey;
     if (o.keyFile.empty() && o.keyHex.empty() && !o.db.empty()) o.keyFile = o.db + ".key";
+    const bool staffCommand = !o.addStaff.empty() || !o.removeStaff.empty();
     if (o.db.empty()) {
         parsed.error = "--db FILE is required";
+    } else if (!o.addStaff.empty() && !o.removeStaff.empty()) {
+        parsed.error = "--add-staff and --remove-staff cannot go together";
+    } else if (staffCommand) {
+        // Staff accounts need only the database; the app token and the password key stay unread.
     } else if (o.token.empty()) {
         parsed.error = "no app token: pass --token HEX or set TOVRA_APP_TOKEN (32 lowercase hexadecimal "
                        "characters); the backend has no built-in token";

@@ -17,6 +17,15 @@ struct BackendOptions {
     std::string keyFile;
     std::string keyHex;
     int sessionRate = 30;
+    // Connections one client address may hold open at once.
+    int clientConnections = 64;
+    // 0: the server's default for this machine.
+    int workers = 0;
+    // The app's municipalitiesIndexOffset, for the dashboard's departments and municipalities.
+    int townIdOffset = 1;
+    // Set a staff account's password, or remove the account, instead of serving.
+    std::string addStaff;
+    std::string removeStaff;
     bool help = false;
 };
 

@@ -214,7 +214,8 @@ std::string TownAnswer(int s, std::string_view m, const std::vector<Town>& towns
     Json list = Json::array();
     for (std::size_t i = 0; i < towns.size(); ++i) {
         Json t = Json::object();
-        t["town_id"] = std::to_string(i);
+        // Ids from 1, as database ids go: the app sends a municipality's list position plus one.
+        t["town_id"] = std::to_string(i + 1);
         t["code"] = towns[i].code;
         t["department"] = towns[i].department;
         t["town"] = towns[i].name;

@@ -2,24 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <functional>
 
 #include <arpa/inet.h>
 
-#include <httplib.h>
-
 #include "BackendRecords.h"
 #include "BackendService.h"
 #include "PasswordHasher.h"
-#include "engine/core/Log.h"
 
 namespace backend {
 namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
-// Profile pictures travel as Base64 inside "user_json".
-constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -46,8 +40,8 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-bool IsForm(const httplib::Request& req) {
-    std::string type = req.get_header_value("Content-Type");
+bool IsForm(const HttpRequest& req) {
+    std::string type = req.Header("Content-Type");
     for (char& c : type)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return type.rfind("application/x-www-form-urlencoded", 0) == 0;
@@ -87,31 +81,9 @@ std::string ClientKey(const std::string& remoteAddress) {
     return std::string(text) + "/64";
 }
 
-BackendServer::BackendServer(BackendService& service, std::string appToken)
-    : service(service), appToken(std::move(appToken)), http(std::make_unique<httplib::Server>()) {
-    http->set_payload_max_length(kMaxBody);
-    // Answers go out at once; without it every answer on a kept-alive connection waits for the
-    // client's delayed acknowledgement (about 40 ms).
-    http->set_tcp_nodelay(true);
-    http->set_read_timeout(std::chrono::seconds(30));
-    http->set_write_timeout(std::chrono::seconds(30));
-    // Method, path and status only: bodies carry passwords and photos.
-    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        engine::Log::Info(req.method + " " + req.path + " " + std::to_string(res.status));
-    });
-    http->set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown exception";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            engine::Log::Error(req.method + " " + req.path + " failed: " + what);
-            res.status = 500;
-            res.set_content("Internal error", "text/plain");
-        });
+BackendServer::BackendServer(BackendService& service, std::string appToken, HttpServer::Options options)
+    : service(service), appToken(std::move(appToken)), http(options) {
+    http.SetClientOf(ClientKey);
     Route();
 }
 
@@ -120,99 +92,73 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::Route() {
-    using Operation = std::function<std::string(const FormFields&, const httplib::Request&)>;
+    using Operation = std::function<std::string(const FormFields&, const HttpRequest&)>;
     struct PostRoute {
         const char* path;
         Endpoint endpoint;
         Operation operation;
     };
-    auto formOnly = [this](std::string (BackendService::*operation)(const FormFields&)) {
-        return [this, operation](const FormFields& form, const httplib::Request&) {
-            return (service.*operation)(form);
+    auto byClient = [this](std::string (BackendService::*operation)(const FormFields&, const std::string&)) {
+        return [this, operation](const FormFields& form, const HttpRequest& req) {
+            return (service.*operation)(form, ClientKey(req.remoteAddress));
         };
     };
     const PostRoute posts[] = {
-        {"/user/session", Endpoint::Session,
-         [this](const FormFields& form, const httplib::Request& req) {
-             return service.SignIn(form, ClientKey(req.remote_addr));
-         }},
-        {"/user/registry", Endpoint::Registry, formOnly(&BackendService::Register)},
-        {"/user/update", Endpoint::Update, formOnly(&BackendService::Update)},
-        {"/lesson/session", Endpoint::LessonSession, formOnly(&BackendService::ReportLesson)},
+        {"/user/session", Endpoint::Session, byClient(&BackendService::SignIn)},
+        {"/user/registry", Endpoint::Registry, byClient(&BackendService::Register)},
+        {"/user/update", Endpoint::Update, byClient(&BackendService::Update)},
+        {"/lesson/session", Endpoint::LessonSession,
+         [this](const FormFields& form, const HttpRequest&) { return service.ReportLesson(form); }},
     };
 
-    // Answers the refusal and returns false when the request lacks the right app token.
-    auto admitted = [this](const httplib::Request& req, httplib::Response& res, Endpoint endpoint) {
-        const std::string token = req.get_header_value(TokenHeader);
-        // An empty header counts as none.
-        if (token.empty()) {
-            res.status = 401;
-            res.set_content(FailureAnswer(endpoint, Code::AccessDeniedNoToken, "Access denied: no app token"),
-                            kJson);
-            return false;
-        }
-        if (!SecretsEqual(token, appToken)) {
-            res.status = 403;
-            res.set_content(
-                FailureAnswer(endpoint, Code::AccessDeniedWrongToken, "Access denied: wrong app token"),
-                kJson);
-            return false;
-        }
-        return true;
+    // Refuses, before the body is read, a request that lacks the right app token.
+    auto admitted = [this](Endpoint endpoint) {
+        return [this, endpoint](const HttpRequest& req) -> std::optional<HttpResponse> {
+            const std::string token = req.Header(TokenHeader);
+            // An empty header counts as none.
+            if (token.empty())
+                return HttpResponse{
+                    401, kJson,
+                    FailureAnswer(endpoint, Code::AccessDeniedNoToken, "Access denied: no app token")};
+            if (!SecretsEqual(token, appToken))
+                return HttpResponse{
+                    403, kJson,
+                    FailureAnswer(endpoint, Code::AccessDeniedWrongToken, "Access denied: wrong app token")};
+            return std::nullopt;
+        };
     };
 
     for (const char* base : BasePaths) {
         for (const PostRoute& route : posts) {
-            // The body is read here rather than by the library: its own reading caps url-encoded
-            // forms at 8 KiB, and a learner's record with its lessons is larger than that.
-            http->Post(std::string(base) + route.path,
-                       [this, admitted, route](const httplib::Request& req, httplib::Response& res,
-                                               const httplib::ContentReader& read) {
-                           if (!admitted(req, res, route.endpoint)) return;
-                           std::string body;
-                           bool fits = read([&](const char* data, std::size_t length) {
-                               body.append(data, length);
-                               return body.size() <= kMaxBody;
-                           });
-                           if (!fits || body.size() > kMaxBody) {
-                               res.status = 413;
-                               return;
-                           }
-                           FormFields form = IsForm(req) ? DecodeForm(body) : FormFields{};
-                           res.set_content(route.operation(form, req), kJson);
-                       });
+            http.Route(
+                "POST", std::string(base) + route.path,
+                [operation = route.operation](const HttpRequest& req) {
+                    FormFields form = IsForm(req) ? DecodeForm(req.body) : FormFields{};
+                    return HttpResponse{200, kJson, operation(form, req)};
+                },
+                admitted(route.endpoint));
         }
-        http->Get(std::string(base) + "/lookup/town",
-                  [this, admitted](const httplib::Request& req, httplib::Response& res) {
-                      if (!admitted(req, res, Endpoint::LookupTown)) return;
-                      res.set_content(service.LookupTowns(), kJson);
-                  });
+        http.Route(
+            "GET", std::string(base) + "/lookup/town",
+            [this](const HttpRequest&) {
+                return HttpResponse{200, kJson, service.LookupTowns()};
+            },
+            admitted(Endpoint::LookupTown));
     }
     // The app's connectivity check: no token, only reachability matters.
-    http->Get("/",
-              [](const httplib::Request&, httplib::Response& res) { res.set_content("OK", "text/plain"); });
+    http.Route("GET", "/", [](const HttpRequest&) { return HttpResponse{200, "text/plain", "OK"}; });
 }
 
 int BackendServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http->bind_to_any_port(host);
-    return http->bind_to_port(host, port) ? port : -1;
+    return http.Bind(host, port);
 }
 
 void BackendServer::Start() {
-    listenEnded = false;
-    thread = std::thread([this] {
-        http->listen_after_bind();
-        listenEnded = true;
-    });
-    // stop() before the loop runs would be lost and leave the thread listening.
-    while (!http->is_running() && !listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http.Start();
 }
 
 void BackendServer::Stop() {
-    if (!thread.joinable()) return;
-    http->stop();
-    thread.join();
+    http.Stop();
 }
 
 } // namespace backend

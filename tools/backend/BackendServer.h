@@ -1,15 +1,11 @@
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "HttpServer.h"
 
 namespace backend {
 
@@ -22,13 +18,16 @@ public:
     static constexpr const char* TokenHeader = "X-Tovra-App-Token";
     static constexpr const char* BasePaths[] = {"/wsmobile/v1", "/api/wsmobile/v1"};
 
-    BackendServer(BackendService& service, std::string appToken);
+    BackendServer(BackendService& service, std::string appToken, HttpServer::Options options = {});
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
 
     // Port 0 takes a free port. Returns the bound port, or -1.
     int Bind(const std::string& host, int port);
+    // Lets another part of the program serve paths of its own from this server (the dashboard),
+    // with the same access log, limits and workers. Before Start().
+    void AddRoutes(const std::function<void(HttpServer&)>& add) { add(http); }
     // Serves on a thread of its own until Stop(); returns once requests are being accepted.
     void Start();
     void Stop();
@@ -38,9 +37,7 @@ private:
 
     BackendService& service;
     std::string appToken;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
-    std::atomic<bool> listenEnded = false;
+    HttpServer http;
 };
 
 // application/x-www-form-urlencoded body to fields: "+" is a blank, %XX a byte, the first of

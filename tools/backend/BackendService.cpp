@@ -26,10 +26,16 @@ void LogStoreFailure(const char* operation, const StoreError& e) {
     engine::Log::Error(std::string(operation) + " failed: " + e.what());
 }
 
+// The failed-password count is kept per client and id code together.
+std::string FailureKey(const std::string& client, const std::string& idCode) {
+    return client + '\n' + idCode;
+}
+
 } // namespace
 
 BackendService::BackendService(BackendStore& store, ServiceOptions options)
-    : store(store), hasher(options.hashIterations), vault(std::move(options.passwordKey)),
+    : store(store), maxTopicsPerLesson(options.maxTopicsPerLesson), hasher(options.hashIterations),
+      vault(std::move(options.passwordKey)),
       limiter(options.maxFailedSignIns, options.failureWindow, options.steadyNow),
       sessionLimiter(options.sessionRate, options.sessionWindow, options.steadyNow),
       dateText(options.dateText ? std::move(options.dateText) : LocalDateText),
@@ -64,17 +70,13 @@ std::string BackendService::SignIn(const FormFields& form, const std::string& cl
     if (ps->size() > kMaxIdCode || (password && password->size() > kMaxPassword))
         return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     try {
-        std::optional<StoredUser> user;
-        {
-            std::lock_guard lock(storeMutex);
-            user = store.FindUserByIdCode(*ps);
-            if (!user) {
-                // Users may sign in with their phone number, when no one else shares it.
-                auto byPhone = store.FindUsersByPhone(*ps);
-                if (byPhone.size() == 1) user = std::move(byPhone.front());
-            }
+        std::optional<StoredUser> user = store.FindUserByIdCode(*ps);
+        if (!user) {
+            // Users may sign in with their phone number, when no one else shares it.
+            auto byPhone = store.FindUsersByPhone(*ps);
+            if (byPhone.size() == 1) user = std::move(byPhone.front());
         }
-        return password ? SignInWithPassword(user, *ps, *password) : SignInByCode(user);
+        return password ? SignInWithPassword(user, *ps, *password, client) : SignInByCode(user);
     } catch (const StoreError& e) {
         LogStoreFailure("Sign-in", e);
         return LoginAnswer(Code::LoginIncorrectPassword, "Database error", {});
@@ -82,8 +84,8 @@ std::string BackendService::SignIn(const FormFields& form, const std::string& cl
 }
 
 std::string BackendService::SignInWithPassword(const std::optional<StoredUser>& user, const std::string& ps,
-                                               const std::string& password) {
-    const std::string& limitKey = user ? user->record.idCode : ps;
+                                               const std::string& password, const std::string& client) {
+    const std::string limitKey = FailureKey(client, user ? user->record.idCode : ps);
     if (limiter.IsBlocked(limitKey)) return LoginAnswer(Code::LoginBlockedUser, kBlocked, {});
     bool accepted = false;
     if (user)
@@ -95,7 +97,6 @@ std::string BackendService::SignInWithPassword(const std::optional<StoredUser>& 
         return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     }
     limiter.RecordSuccess(limitKey);
-    std::lock_guard lock(storeMutex);
     return LoginAnswer(Code::LoginOk, "OK", Answered(*user, password));
 }
 
@@ -110,19 +111,18 @@ std::string BackendService::SignInByCode(const std::optional<StoredUser>& user) 
                            ": the stored password does not open with this server's key");
         return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     }
-    std::lock_guard lock(storeMutex);
     return LoginAnswer(Code::LoginOk, "OK", Answered(*user, *password));
 }
 
-std::string BackendService::Register(const FormFields& form) {
-    return SaveUser(form, Write::Create);
+std::string BackendService::Register(const FormFields& form, const std::string& client) {
+    return SaveUser(form, client, Write::Create);
 }
 
-std::string BackendService::Update(const FormFields& form) {
-    return SaveUser(form, Write::Update);
+std::string BackendService::Update(const FormFields& form, const std::string& client) {
+    return SaveUser(form, client, Write::Update);
 }
 
-std::string BackendService::SaveUser(const FormFields& form, Write write) {
+std::string BackendService::SaveUser(const FormFields& form, const std::string& client, Write write) {
     const bool create = write == Write::Create;
     const int ok = create ? Code::RegistryOk : Code::UpdateOk;
     const int incomplete = create ? Code::RegistryIncompleteParameters : Code::UpdateIncompleteParameters;
@@ -138,46 +138,49 @@ std::string BackendService::SaveUser(const FormFields& form, Write write) {
         return RegistrationAnswer(incomplete, "id_code and password are required", {});
     if (sent->idCode.size() > kMaxIdCode || sent->password.size() > kMaxPassword)
         return RegistrationAnswer(refused, "id_code or password too long", {});
-    if (limiter.IsBlocked(sent->idCode)) return RegistrationAnswer(refused, kBlocked, {});
+    const std::string limitKey = FailureKey(client, sent->idCode);
+    if (limiter.IsBlocked(limitKey)) return RegistrationAnswer(refused, kBlocked, {});
 
     try {
-        std::optional<StoredUser> existing;
-        {
-            std::lock_guard lock(storeMutex);
-            existing = store.FindUserByIdCode(sent->idCode);
-        }
-        if (existing && create) return RegistrationAnswer(refused, "This id code is already registered", {});
-        // An update changes a stored user only for whoever knows that user's password; the app has
-        // no way to change a password, so a different one is a different person.
-        if (existing && !PasswordHasher::Verify(sent->password, existing->passwordHash)) {
-            limiter.RecordFailure(sent->idCode);
-            return RegistrationAnswer(refused, "Wrong password for this id code", {});
-        }
-
-        StoredUser user;
-        user.record = *sent;
-        user.record.password.clear();
-        user.record.lessonsPlayed.clear();
-        user.record.topicsPlayed.clear();
-        user.record.modifiedAt = dateText();
-        user.passwordHash = existing ? existing->passwordHash : hasher.Hash(sent->password);
-        // Sealed afresh on every write: the password has just been proved, and a record sealed under
-        // an earlier key opens again from now on.
-        user.sealedPassword = vault.Seal(sent->password, sent->idCode);
-
-        std::lock_guard lock(storeMutex);
-        if (existing) {
-            user.record.userId = existing->record.userId;
-            user.record.registerAt = existing->record.registerAt;
-            store.UpdateUser(user);
-        } else {
-            user.record.registerAt = user.record.modifiedAt;
-            // Another request may have taken the id code since the look-up above.
-            if (!store.InsertUser(user))
+        // An update that meets a user made meanwhile under the same id code (the same tablet's retry
+        // through another server) goes round once more, as an update of that user.
+        for (int attempt = 0;; ++attempt) {
+            std::optional<StoredUser> existing = store.FindUserByIdCode(sent->idCode);
+            if (existing && create)
                 return RegistrationAnswer(refused, "This id code is already registered", {});
-            engine::Log::Info("Registered user " + user.record.userId);
+            // An update changes a stored user only for whoever knows that user's password; the app has
+            // no way to change a password, so a different one is a different person.
+            if (existing && !PasswordHasher::Verify(sent->password, existing->passwordHash)) {
+                limiter.RecordFailure(limitKey);
+                return RegistrationAnswer(refused, "Wrong password for this id code", {});
+            }
+
+            StoredUser user;
+            user.record = *sent;
+            user.record.password.clear();
+            user.record.lessonsPlayed.clear();
+            user.record.topicsPlayed.clear();
+            user.record.modifiedAt = dateText();
+            user.passwordHash = existing ? existing->passwordHash : hasher.Hash(sent->password);
+            // Sealed afresh on every write: the password has just been proved, and a record sealed
+            // under an earlier key opens again from now on.
+            user.sealedPassword = vault.Seal(sent->password, sent->idCode);
+
+            if (existing) {
+                user.record.userId = existing->record.userId;
+                user.record.registerAt = existing->record.registerAt;
+                store.UpdateUser(user);
+            } else {
+                user.record.registerAt = user.record.modifiedAt;
+                if (!store.InsertUser(user)) {
+                    if (create || attempt > 0)
+                        return RegistrationAnswer(refused, "This id code is already registered", {});
+                    continue;
+                }
+                engine::Log::Info("Registered user " + user.record.userId);
+            }
+            return RegistrationAnswer(ok, "OK", Answered(user, sent->password));
         }
-        return RegistrationAnswer(ok, "OK", Answered(user, sent->password));
     } catch (const StoreError& e) {
         LogStoreFailure(create ? "Registration" : "User update", e);
         return RegistrationAnswer(databaseException, "Database error", {});
@@ -191,6 +194,9 @@ std::string BackendService::ReportLesson(const FormFields& form) {
     if (!lesson) return LessonAnswer(Code::LessonJsonNotFound, "lessons_played holds no lesson record", {});
     if (lesson->userId <= 0 || lesson->lessonId <= 0)
         return LessonAnswer(Code::LessonIncompleteParameters, "user_id and lesson_id are required", {});
+    if (lesson->topicPlayed.size() > maxTopicsPerLesson)
+        return LessonAnswer(Code::LessonRegistryError,
+                            "A lesson holds at most " + std::to_string(maxTopicsPerLesson) + " topics", {});
     const std::string now = dateText();
     lesson->processedAt = now;
     for (TopicRecord& topic : lesson->topicPlayed) {
@@ -200,7 +206,6 @@ std::string BackendService::ReportLesson(const FormFields& form) {
         topic.processedAt = now;
     }
     try {
-        std::lock_guard lock(storeMutex);
         if (!store.UserExists(lesson->userId))
             return LessonAnswer(Code::LessonRegistryError, "Unknown user_id", {});
         return LessonAnswer(Code::LessonOk, "OK", store.SaveLesson(*lesson));

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +27,9 @@ struct ServiceOptions {
     std::chrono::seconds failureWindow{60};
     // Sign-in requests admitted per client within sessionWindow.
     int sessionRate = 30;
+    // Topics one lesson session may carry: far above any lesson, and a bound on how long one
+    // request may hold the store.
+    std::size_t maxTopicsPerLesson = 500;
     std::chrono::seconds sessionWindow{60};
     // The clock of both limiters.
     SignInLimiter::Now steadyNow = SignInLimiter::Clock::now;
@@ -37,16 +39,20 @@ struct ServiceOptions {
 };
 
 // The backend's operations, independent of HTTP: each takes the decoded form fields and returns
-// the JSON answer. Safe to call from several threads.
+// the JSON answer. Safe to call from several threads; nothing here serialises them beyond what the
+// store does, so a long write never holds up a sign-in.
 class BackendService {
 public:
     // Throws std::invalid_argument for a password key of the wrong size or a rate below 1.
     BackendService(BackendStore& store, ServiceOptions options);
 
-    // client names the caller for the rate limit (ClientKey of its address).
+    // client names the caller (ClientKey of its address) for the sign-in rate and for the failed
+    // password limit, which counts per client and id code: a stranger's guesses slow only the
+    // stranger, never the user's own updates from their tablet. Callers without a network peer (the
+    // app's tests) may leave it empty and count as one client.
     std::string SignIn(const FormFields& form, const std::string& client);
-    std::string Register(const FormFields& form);
-    std::string Update(const FormFields& form);
+    std::string Register(const FormFields& form, const std::string& client = {});
+    std::string Update(const FormFields& form, const std::string& client = {});
     std::string ReportLesson(const FormFields& form);
     std::string LookupTowns() const;
 
@@ -55,15 +61,15 @@ public:
 
 private:
     enum class Write { Create, Update };
-    std::string SaveUser(const FormFields& form, Write write);
+    std::string SaveUser(const FormFields& form, const std::string& client, Write write);
     // The backend's copy to send back: the stored record, its lessons and the password in clear.
     UserRecord Answered(const StoredUser& user, const std::string& password);
     std::string SignInWithPassword(const std::optional<StoredUser>& user, const std::string& ps,
-                                   const std::string& password);
+                                   const std::string& password, const std::string& client);
     std::string SignInByCode(const std::optional<StoredUser>& user);
 
     BackendStore& store;
-    std::mutex storeMutex;
+    std::size_t maxTopicsPerLesson;
     PasswordHasher hasher;
     PasswordVault vault;
     SignInLimiter limiter;

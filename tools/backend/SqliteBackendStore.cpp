@@ -1,13 +1,15 @@
 #include "SqliteBackendStore.h"
 
 #include <array>
+#include <unordered_map>
 
 #include <sqlite3.h>
 
 namespace backend {
 namespace {
 
-const char* const kSchema = R"sql(
+// Version 1: users, their lesson sessions and the topics of each.
+const char* const kSchemaVersion1 = R"sql(
 CREATE TABLE IF NOT EXISTS users (
     user_id INTEGER PRIMARY KEY AUTOINCREMENT,
     first_name TEXT NOT NULL, last_name TEXT NOT NULL, gender TEXT NOT NULL, privacy TEXT NOT NULL,
@@ -61,23 +63,92 @@ auto UserFields(User& u) {
 }
 static_assert(std::tuple_size_v<decltype(UserFields(std::declval<StoredUser&>()))> == kUserColumnCount);
 
+[[noreturn]] void Fail(sqlite3* db) {
+    throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db));
+}
+
+} // namespace
+
+// One open database handle and the statements prepared on it, kept for reuse.
+struct SqliteBackendStore::Connection {
+    explicit Connection(const std::string& path) {
+        int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            sqlite3_close(db);
+            throw StoreError("cannot open database " + path + ": " + message);
+        }
+        try {
+            // A writer waits its turn for this long; with short transactions that is never near.
+            sqlite3_busy_timeout(db, 5000);
+            Exec("PRAGMA foreign_keys = ON");
+            Exec("PRAGMA journal_mode = WAL");
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+    }
+    ~Connection() {
+        for (auto& [sql, stmt] : prepared)
+            sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw StoreError("SQLite: " + message);
+        }
+    }
+
+    // A prepared statement of this text, taken out of the cache while in use.
+    sqlite3_stmt* Take(const std::string& sql) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) {
+            sqlite3_stmt* stmt = it->second;
+            prepared.erase(it);
+            return stmt;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            Fail(db);
+        return stmt;
+    }
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!prepared.emplace(sql, stmt).second) sqlite3_finalize(stmt);
+    }
+
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> prepared;
+};
+
+namespace {
+
+using Connection = SqliteBackendStore::Connection;
+
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) : db(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(Connection& connection, std::string sql)
+        : connection(connection), sql(std::move(sql)), stmt(connection.Take(this->sql)) {}
+    ~Statement() { connection.GiveBack(sql, stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, const std::string& text) {
         if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
             SQLITE_OK)
-            Fail();
+            Fail(connection.db);
         return *this;
     }
     Statement& Bind(int index, std::int64_t value) {
-        if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) Fail();
+        if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) Fail(connection.db);
         return *this;
     }
     // True while a row is there.
@@ -85,15 +156,16 @@ public:
         int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        Fail();
-        return false;
+        Fail(connection.db);
     }
     // SQLITE_DONE or SQLITE_CONSTRAINT, for inserts that may meet a unique key.
     int StepResult() {
         int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT) Fail();
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT) Fail(connection.db);
         return rc & 0xff;
     }
+    // For running the statement again with other values.
+    void Reset() { sqlite3_reset(stmt); }
     std::string Text(int column) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
@@ -102,76 +174,33 @@ public:
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
 
 private:
-    [[noreturn]] void Fail() const { throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db)); }
-
-    sqlite3* db;
-    sqlite3_stmt* stmt = nullptr;
+    Connection& connection;
+    std::string sql;
+    sqlite3_stmt* stmt;
 };
 
-// Commits on Commit(), rolls back when left early (an exception).
+// Commits on Commit(), rolls back when left early (an exception). Immediate: the write lock is
+// taken at the start, so two writers never both read and then fail to upgrade.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db(db) { Run("BEGIN IMMEDIATE"); }
+    explicit Transaction(Connection& connection) : connection(connection) {
+        connection.Exec("BEGIN IMMEDIATE");
+    }
     ~Transaction() {
-        if (!done) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!done) sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void Commit() {
-        Run("COMMIT");
+        connection.Exec("COMMIT");
         done = true;
     }
 
 private:
-    void Run(const char* sql) {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db));
-    }
-    sqlite3* db;
+    Connection& connection;
     bool done = false;
 };
 
-} // namespace
-
-SqliteBackendStore::SqliteBackendStore(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
-        db = nullptr;
-        throw StoreError("cannot open database " + path + ": " + message);
-    }
-    try {
-        sqlite3_busy_timeout(db, 5000);
-        Exec("PRAGMA foreign_keys = ON");
-        Exec("PRAGMA journal_mode = WAL");
-        Exec(kSchema);
-        // A database made before passwords were sealed lacks the column; say so instead of failing
-        // on the first sign-in.
-        if (sqlite3_exec(db, "SELECT password_sealed FROM users LIMIT 0", nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
-            throw StoreError("database " + path + " has an older users table (no password_sealed column)");
-    } catch (...) {
-        sqlite3_close(db);
-        db = nullptr;
-        throw;
-    }
-}
-
-SqliteBackendStore::~SqliteBackendStore() {
-    sqlite3_close(db);
-}
-
-void SqliteBackendStore::Exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw StoreError("SQLite: " + message);
-    }
-}
-
-std::vector<StoredUser> SqliteBackendStore::SelectUsers(const char* column, const std::string& value) {
-    Statement s(db, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + column + " = ?1");
+std::vector<StoredUser> SelectUsers(Connection& c, const char* column, const std::string& value) {
+    Statement s(c, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + column + " = ?1");
     s.Bind(1, value);
     std::vector<StoredUser> users;
     while (s.Step()) {
@@ -185,102 +214,13 @@ std::vector<StoredUser> SqliteBackendStore::SelectUsers(const char* column, cons
     return users;
 }
 
-std::optional<StoredUser> SqliteBackendStore::FindUserByIdCode(const std::string& idCode) {
-    auto users = SelectUsers("id_code", idCode);
-    if (users.empty()) return std::nullopt;
-    return std::move(users.front());
-}
-
-std::vector<StoredUser> SqliteBackendStore::FindUsersByPhone(const std::string& phoneNumber) {
-    return SelectUsers("phone_number", phoneNumber);
-}
-
-bool SqliteBackendStore::UserExists(std::int64_t userId) {
-    Statement s(db, "SELECT 1 FROM users WHERE user_id = ?1");
-    s.Bind(1, userId);
-    return s.Step();
-}
-
-bool SqliteBackendStore::InsertUser(StoredUser& user) {
-    std::string placeholders;
-    for (int i = 1; i <= kUserColumnCount; ++i)
-        placeholders += (i > 1 ? ", ?" : "?") + std::to_string(i);
-    Statement s(db, "INSERT INTO users (" + ColumnList("", false) + ") VALUES (" + placeholders + ")");
-    auto fields = UserFields(user);
-    for (int i = 0; i < kUserColumnCount; ++i)
-        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
-    if (s.StepResult() == SQLITE_CONSTRAINT) return false;
-    user.record.userId = std::to_string(sqlite3_last_insert_rowid(db));
-    return true;
-}
-
-void SqliteBackendStore::UpdateUser(const StoredUser& user) {
-    Statement s(db, "UPDATE users SET " + ColumnList(" = ?", true) + " WHERE id_code = ?" +
-                        std::to_string(kUserColumnCount + 1));
-    auto fields = UserFields(user);
-    for (int i = 0; i < kUserColumnCount; ++i)
-        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
-    s.Bind(kUserColumnCount + 1, user.record.idCode);
-    s.Step();
-}
-
-LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
-    Transaction transaction(db);
-    Statement upsert(db,
-                     "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
-                     "version, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                     "ON CONFLICT (user_id, lesson_id) DO UPDATE SET game_data = excluded.game_data, "
-                     "begin_date = excluded.begin_date, end_date = excluded.end_date, "
-                     "play_time = excluded.play_time, version = excluded.version, "
-                     "processed_at = excluded.processed_at");
-    upsert.Bind(1, lesson.userId)
-        .Bind(2, std::int64_t{lesson.lessonId})
-        .Bind(3, lesson.gameData)
-        .Bind(4, lesson.beginDate)
-        .Bind(5, lesson.endDate)
-        .Bind(6, std::int64_t{lesson.playTime})
-        .Bind(7, lesson.version)
-        .Bind(8, lesson.processedAt);
-    upsert.Step();
-
-    Statement id(db, "SELECT lesson_played_id FROM lessons WHERE user_id = ?1 AND lesson_id = ?2");
-    id.Bind(1, lesson.userId).Bind(2, std::int64_t{lesson.lessonId});
-    if (!id.Step()) throw StoreError("lesson session vanished");
-    std::int64_t lessonPlayedId = id.Int(0);
-
-    for (const TopicRecord& t : lesson.topicPlayed) {
-        Statement topic(db, "INSERT INTO topics (lesson_played_id, lesson_topic_id, extra_info, begin_date, "
-                            "end_date, play_time, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
-                            "ON CONFLICT (lesson_played_id, lesson_topic_id) DO UPDATE SET "
-                            "extra_info = excluded.extra_info, begin_date = excluded.begin_date, "
-                            "end_date = excluded.end_date, play_time = excluded.play_time, "
-                            "processed_at = excluded.processed_at");
-        topic.Bind(1, lessonPlayedId)
-            .Bind(2, std::int64_t{t.lessonTopicId})
-            .Bind(3, t.extraInfo)
-            .Bind(4, t.beginDate)
-            .Bind(5, t.endDate)
-            .Bind(6, std::int64_t{t.playTime})
-            .Bind(7, t.processedAt);
-        topic.Step();
-    }
-    transaction.Commit();
-
-    auto stored = SelectLessons("lesson_played_id", lessonPlayedId);
-    if (stored.empty()) throw StoreError("lesson session vanished");
-    return std::move(stored.front());
-}
-
-std::vector<LessonRecord> SqliteBackendStore::LessonsOfUser(std::int64_t userId) {
-    return SelectLessons("user_id", userId);
-}
-
-std::vector<LessonRecord> SqliteBackendStore::SelectLessons(const char* column, std::int64_t value) {
+// column is one of the code's own column names, never outside input.
+std::vector<LessonRecord> SelectLessons(Connection& c, const char* column, std::int64_t value) {
     std::vector<LessonRecord> lessons;
     Statement s(
-        db, std::string("SELECT l.lesson_played_id, l.user_id, l.lesson_id, l.game_data, l.begin_date, ") +
-                "l.end_date, l.play_time, l.version, l.processed_at FROM lessons l WHERE l." + column +
-                " = ?1 ORDER BY l.lesson_played_id");
+        c, std::string("SELECT l.lesson_played_id, l.user_id, l.lesson_id, l.game_data, l.begin_date, ") +
+               "l.end_date, l.play_time, l.version, l.processed_at FROM lessons l WHERE l." + column +
+               " = ?1 ORDER BY l.lesson_played_id");
     s.Bind(1, value);
     while (s.Step()) {
         LessonRecord l;
@@ -295,10 +235,10 @@ std::vector<LessonRecord> SqliteBackendStore::SelectLessons(const char* column, 
         l.processedAt = s.Text(8);
         lessons.push_back(std::move(l));
     }
-    Statement t(db, std::string("SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, ") +
-                        "t.extra_info, t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t " +
-                        "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." + column +
-                        " = ?1 ORDER BY t.lesson_topic_played_id");
+    Statement t(c, std::string("SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, ") +
+                       "t.extra_info, t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t " +
+                       "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." + column +
+                       " = ?1 ORDER BY t.lesson_topic_played_id");
     t.Bind(1, value);
     while (t.Step()) {
         TopicRecord topic;
@@ -318,6 +258,140 @@ std::vector<LessonRecord> SqliteBackendStore::SelectLessons(const char* column, 
         }
     }
     return lessons;
+}
+
+} // namespace
+
+SqliteBackendStore::SqliteBackendStore(const std::string& path, std::size_t maxConnections)
+    : path(path), pool(std::make_unique<ConnectionPool<Connection>>(
+                      [path] { return std::make_unique<Connection>(path); }, maxConnections)) {
+    Migrate();
+}
+
+SqliteBackendStore::~SqliteBackendStore() = default;
+
+void SqliteBackendStore::Migrate() {
+    auto c = pool->Acquire();
+    // Inside the write lock, so that two servers starting on one new file migrate it once.
+    Transaction transaction(*c);
+    int version = 0;
+    {
+        Statement s(*c, "PRAGMA user_version");
+        if (s.Step()) version = static_cast<int>(s.Int(0));
+    }
+    if (version > SchemaVersion)
+        throw StoreError("database " + path + " has schema version " + std::to_string(version) +
+                         ", newer than this program's " + std::to_string(SchemaVersion));
+    if (version < 1) {
+        // Files made before the schema was numbered hold version 1 without saying so; the statements
+        // leave their tables as they are.
+        c->Exec(kSchemaVersion1);
+        // A database made before passwords were sealed lacks the column; say so instead of failing
+        // on the first sign-in.
+        if (sqlite3_exec(c->db, "SELECT password_sealed FROM users LIMIT 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw StoreError("database " + path + " has an older users table (no password_sealed column)");
+    }
+    c->Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
+    transaction.Commit();
+}
+
+std::optional<StoredUser> SqliteBackendStore::FindUserByIdCode(const std::string& idCode) {
+    auto c = pool->Acquire();
+    auto users = SelectUsers(*c, "id_code", idCode);
+    if (users.empty()) return std::nullopt;
+    return std::move(users.front());
+}
+
+std::vector<StoredUser> SqliteBackendStore::FindUsersByPhone(const std::string& phoneNumber) {
+    auto c = pool->Acquire();
+    return SelectUsers(*c, "phone_number", phoneNumber);
+}
+
+bool SqliteBackendStore::UserExists(std::int64_t userId) {
+    auto c = pool->Acquire();
+    Statement s(*c, "SELECT 1 FROM users WHERE user_id = ?1");
+    s.Bind(1, userId);
+    return s.Step();
+}
+
+bool SqliteBackendStore::InsertUser(StoredUser& user) {
+    auto c = pool->Acquire();
+    std::string placeholders;
+    for (int i = 1; i <= kUserColumnCount; ++i)
+        placeholders += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    Statement s(*c, "INSERT INTO users (" + ColumnList("", false) + ") VALUES (" + placeholders + ")");
+    auto fields = UserFields(user);
+    for (int i = 0; i < kUserColumnCount; ++i)
+        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
+    if (s.StepResult() == SQLITE_CONSTRAINT) return false;
+    user.record.userId = std::to_string(sqlite3_last_insert_rowid(c->db));
+    return true;
+}
+
+void SqliteBackendStore::UpdateUser(const StoredUser& user) {
+    auto c = pool->Acquire();
+    Statement s(*c, "UPDATE users SET " + ColumnList(" = ?", true) + " WHERE id_code = ?" +
+                        std::to_string(kUserColumnCount + 1));
+    auto fields = UserFields(user);
+    for (int i = 0; i < kUserColumnCount; ++i)
+        s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
+    s.Bind(kUserColumnCount + 1, user.record.idCode);
+    s.Step();
+}
+
+LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
+    auto c = pool->Acquire();
+    std::int64_t lessonPlayedId = 0;
+    {
+        Transaction transaction(*c);
+        Statement upsert(
+            *c, "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
+                "version, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+                "ON CONFLICT (user_id, lesson_id) DO UPDATE SET game_data = excluded.game_data, "
+                "begin_date = excluded.begin_date, end_date = excluded.end_date, "
+                "play_time = excluded.play_time, version = excluded.version, "
+                "processed_at = excluded.processed_at RETURNING lesson_played_id");
+        upsert.Bind(1, lesson.userId)
+            .Bind(2, std::int64_t{lesson.lessonId})
+            .Bind(3, lesson.gameData)
+            .Bind(4, lesson.beginDate)
+            .Bind(5, lesson.endDate)
+            .Bind(6, std::int64_t{lesson.playTime})
+            .Bind(7, lesson.version)
+            .Bind(8, lesson.processedAt);
+        if (!upsert.Step()) throw StoreError("lesson session vanished");
+        lessonPlayedId = upsert.Int(0);
+        upsert.Reset();
+
+        // One statement for every topic, bound afresh each time.
+        Statement topic(*c, "INSERT INTO topics (lesson_played_id, lesson_topic_id, extra_info, begin_date, "
+                            "end_date, play_time, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                            "ON CONFLICT (lesson_played_id, lesson_topic_id) DO UPDATE SET "
+                            "extra_info = excluded.extra_info, begin_date = excluded.begin_date, "
+                            "end_date = excluded.end_date, play_time = excluded.play_time, "
+                            "processed_at = excluded.processed_at");
+        for (const TopicRecord& t : lesson.topicPlayed) {
+            topic.Bind(1, lessonPlayedId)
+                .Bind(2, std::int64_t{t.lessonTopicId})
+                .Bind(3, t.extraInfo)
+                .Bind(4, t.beginDate)
+                .Bind(5, t.endDate)
+                .Bind(6, std::int64_t{t.playTime})
+                .Bind(7, t.processedAt);
+            topic.Step();
+            topic.Reset();
+        }
+        transaction.Commit();
+    }
+    auto stored = SelectLessons(*c, "lesson_played_id", lessonPlayedId);
+    if (stored.empty()) throw StoreError("lesson session vanished");
+    return std::move(stored.front());
+}
+
+std::vector<LessonRecord> SqliteBackendStore::LessonsOfUser(std::int64_t userId) {
+    auto c = pool->Acquire();
+    return SelectLessons(*c, "user_id", userId);
 }
 
 } // namespace backend

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "BackendStore.h"
-
-struct sqlite3;
+#include "ConnectionPool.h"
 
 namespace backend {
 
+// The store in one SQLite file, in WAL mode: readers never wait for a writer, and each thread works
+// on a connection of its own from a pool.
 class SqliteBackendStore : public BackendStore {
 public:
-    // Opens or creates the database file; throws StoreError when it cannot.
-    explicit SqliteBackendStore(const std::string& path);
+    // The schema version this program creates and migrates to, kept in the file's user_version.
+    static constexpr int SchemaVersion = 1;
+
+    // Opens or creates the database file and brings its schema up to date; throws StoreError when
+    // it cannot.
+    explicit SqliteBackendStore(const std::string& path, std::size_t maxConnections = 64);
     ~SqliteBackendStore() override;
     SqliteBackendStore(const SqliteBackendStore&) = delete;
     SqliteBackendStore& operator=(const SqliteBackendStore&) = delete;
@@ -24,13 +31,13 @@ public:
     LessonRecord SaveLesson(const LessonRecord& lesson) override;
     std::vector<LessonRecord> LessonsOfUser(std::int64_t userId) override;
 
-private:
-    void Exec(const char* sql);
-    // column is one of the code's own column names, never outside input.
-    std::vector<StoredUser> SelectUsers(const char* column, const std::string& value);
-    std::vector<LessonRecord> SelectLessons(const char* column, std::int64_t value);
+    struct Connection;
 
-    sqlite3* db = nullptr;
+private:
+    void Migrate();
+
+    std::string path;
+    std::unique_ptr<ConnectionPool<Connection>> pool;
 };
 
 } // namespace backend

@@ -9,8 +9,11 @@
 #include "BackendOptions.h"
 #include "BackendServer.h"
 #include "BackendService.h"
+#include "DashboardRoutes.h"
 #include "PasswordVault.h"
 #include "SqliteBackendStore.h"
+#include "SqliteDashboardStore.h"
+#include "StaffCommand.h"
 #include "TownsData.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +29,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const BackendOptions& options = parsed.options;
+
+    if (!options.addStaff.empty() || !options.removeStaff.empty()) {
+        try {
+            // The app's tables first: the dashboard's summaries are kept from them.
+            SqliteBackendStore appStore(options.db);
+            SqliteDashboardStore store(options.db);
+            if (!options.addStaff.empty())
+                return AddStaff(store, options.addStaff, TerminalPasswordReader(),
+                                PasswordHasher::DefaultIterations, std::cout, std::cerr);
+            return RemoveStaff(store, options.removeStaff, std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "tovra-backend: " << e.what() << "\n";
+            return 1;
+        }
+    }
 
     ServiceOptions serviceOptions;
     serviceOptions.sessionRate = options.sessionRate;
@@ -58,8 +76,17 @@ int main(int argc, char** argv) {
             if (created) std::cerr << "tovra-backend: made a new password key in " << options.keyFile << "\n";
         }
         SqliteBackendStore store(options.db);
+        SqliteDashboardStore dashboardStore(options.db);
+        DashboardOptions dashboardOptions;
+        dashboardOptions.towns = serviceOptions.towns;
+        dashboardOptions.townIdOffset = options.townIdOffset;
+        DashboardRoutes dashboard(dashboardStore, std::move(dashboardOptions));
         BackendService service(store, std::move(serviceOptions));
-        BackendServer server(service, options.token);
+        HttpServer::Options serverOptions;
+        serverOptions.maxConnectionsPerClient = options.clientConnections;
+        serverOptions.workers = options.workers;
+        BackendServer server(service, options.token, serverOptions);
+        server.AddRoutes([&dashboard](HttpServer& http) { dashboard.AddTo(http); });
         int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";

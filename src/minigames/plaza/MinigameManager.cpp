@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/core/World.h"
 #include "engine/fx/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -156,6 +157,7 @@ void MinigameManager::RunMoneyCounter() {
 
 void MinigameManager::RunCountdown() {
     if (!droppingGameReady) return;
+    if (auto* w = engine::World::Current()) w->KeepAwake(); // the countdown runs every frame
     const float dt = engine::Time::deltaTime();
     objectDropperTimer -= dt;
     accumulatedTime += dt;

@@ -35,7 +35,10 @@ void ObjectDropper::Start() {
 void ObjectDropper::Update() {
     if (!droppingEnabled) return;
     timer -= engine::Time::deltaTime();
-    if (timer > 0) return;
+    if (timer > 0) {
+        if (auto* w = engine::World::Current()) w->WakeIn(timer);
+        return;
+    }
     DropObject();
     timer = dropTime;
 }

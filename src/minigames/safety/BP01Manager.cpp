@@ -24,6 +24,7 @@ void BP01Manager::StartTimer() {
 
 void BP01Manager::Update() {
     if (!timerEnabled) return;
+    if (auto* w = engine::World::Current()) w->KeepAwake(); // the fuse burns down every frame
     gameTimer -= engine::Time::deltaTime();
     // The fuse sparks faster as the time runs out.
     if (auto* ps = spark.get()) ps->startSpeed = (gameTime - gameTimer) * 5 + 1;

@@ -59,6 +59,7 @@ void BP04Manager::MoveGirl(float distance) {
 
 void BP04Manager::Update() {
     if (!moveGirlEnabled || !girl) return;
+    if (auto* w = engine::World::Current()) w->KeepAwake();
     MoveGirl(-girlSpeed * engine::Time::deltaTime());
     if (girl->transform().position().x >= girlEndPos.x) {
         moveGirlEnabled = false;

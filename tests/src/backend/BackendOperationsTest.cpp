@@ -97,6 +97,49 @@ TEST_F(Operations, SignInOnlineFetchesTheUserAndWritesTheFileOfItsIdCode) {
         EXPECT_EQ(line.text.find("clave-secreta"), std::string::npos) << line.text;
 }
 
+// A learner's file on this tablet is never replaced by the backend's copy: a damaged one stays as it
+// is (signed in by identity number, nothing is even asked), and so does a readable one met through
+// the phone number, which signs the learner in from the file.
+TEST_F(Operations, ALearnersFileOnTheTabletIsNeverReplacedByAnOnlineSignIn) {
+    UserData u = AppOnLoopback::NewUser("0801199000044");
+    RegisterOnBackend(u);
+    AppOnLoopback::Online(true);
+    const std::string damaged = R"({"user_json":{"first_name":"Ana","lessons_played":[{"lesson_id":1,)";
+    ASSERT_TRUE(engine::Files::WriteAtomic(app.FilePath(u.id_code), damaged));
+    struct Case {
+        const char* way;
+        std::string typed;
+    };
+    for (const Case& c : {Case{"identity number", u.id_code}, Case{"phone", u.phone_number}}) {
+        SCOPED_TRACE(c.way);
+        UserDataManager::SetTempUserData(TempUserData::GetDefault());
+        std::optional<UserLoginResult> result;
+        TovraApp::UserLogin(c.typed, "clave-secreta", [&](UserLoginResult r) { result = r; });
+        ASSERT_TRUE(Wait(result));
+        EXPECT_EQ(result->s, TovraSaveCache::kUnreadableFile);
+        EXPECT_EQ(result->m, "ERROR_UNREADABLE");
+        EXPECT_EQ(app.FileText(u.id_code), damaged);
+        EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.NumeroIdentidad", ""), "");
+    }
+    // Only the phone, which names no file, had to be asked whose it is.
+    auto sessions = server.To("/user/session");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].Field("ps"), u.phone_number);
+
+    // Readable, with progress the backend has not seen: the phone signs in from the file.
+    UserData local = u;
+    local.lessons_played = {AppOnLoopback::PlayedLesson(3, {31})};
+    ASSERT_TRUE(TovraSaveCache::SaveUserData(local));
+    const auto before = app.FileText(u.id_code);
+    std::optional<UserLoginResult> result;
+    TovraApp::UserLogin(u.phone_number, "clave-secreta", [&](UserLoginResult r) { result = r; });
+    ASSERT_TRUE(Wait(result));
+    EXPECT_EQ(result->s, 100);
+    EXPECT_EQ(app.FileText(u.id_code), before);
+    EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.NumeroIdentidad", ""), u.id_code);
+    EXPECT_EQ(UserDataManager::GetLessonTopic(3, 31)->lesson_topic_id, 31);
+}
+
 TEST_F(Operations, ASignInAnswerWithoutThePasswordKeepsTheOneTyped) {
     AppOnLoopback::Online(true);
     server.Script([](const Recorded&) {

@@ -186,6 +186,29 @@ TEST_F(Sync, ARefusedLessonStaysPendingWhileTheOtherLessonsAndTheUserGoThrough) 
     EXPECT_FALSE(file->lessons_played[1].processed_at.empty());
 }
 
+// The backend's record is the user from now on, its password too; only a backend that sends no
+// password back leaves the file's own, so the user can still sign in on this device offline.
+TEST_F(Sync, TheFileTakesTheReturnedPasswordAndKeepsItsOwnOnlyWhenNoneCameBack) {
+    struct Case {
+        const char* returned;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"cambiada-en-linea", "cambiada-en-linea"}, Case{"", "clave-secreta"}}) {
+        SCOPED_TRACE(c.returned);
+        ASSERT_TRUE(TovraSaveCache::SaveUserData(AppOnLoopback::NewUser("1212121212121")));
+        UserData returned = AppOnLoopback::NewUser("1212121212121", c.returned);
+        returned.user_id = "41";
+        returned.modified_at = "2026-02-01 08:00:00";
+        const std::string answer = engine::Json::ToJson(UserRegistrationResult{300, "OK", returned});
+        server.Script([answer](const Recorded&) { return std::optional<Reply>(Reply{200, answer}); });
+        ASSERT_TRUE(RunPass());
+        auto file = app.ReadFile("1212121212121");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->modified_at, "2026-02-01 08:00:00");
+        EXPECT_EQ(file->password, c.kept);
+    }
+}
+
 TEST_F(Sync, EveryFailureOfTheUpdateLeavesTheUserPendingAndThePassEnds) {
     struct Case {
         const char* name;
@@ -320,6 +343,7 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     synched.modified_at = "2026-01-01 10:00:00";
     ASSERT_TRUE(TovraSaveCache::SaveUserData(synched));
     ASSERT_TRUE(TovraSaveCache::SaveUserData(AppOnLoopback::NewUser("0")));
+    ASSERT_TRUE(engine::Files::WriteAtomic(app.FilePath("2323232323232"), R"({"user_json":{"id_co)"));
 
     auto* root = app.h.Create("SaveCachePanel");
     root->SetActive(false);
@@ -340,7 +364,8 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     message->text = "old";
     root->SetActive(true);
 
-    EXPECT_EQ(notSynched->text, "user_2020202020202.db\n");
+    // A file that cannot be read waits for an adult, marked.
+    EXPECT_EQ(notSynched->text, "user_2020202020202.db\nuser_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2121212121212.db\n");
     EXPECT_EQ(message->text, "");
     ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn(); }, 5));
@@ -351,7 +376,7 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     UserDataManager::SetTempUserData(TempUserData::FromUserData(AppOnLoopback::NewUser("2222222222222")));
     button->Press();
     ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
-    EXPECT_EQ(notSynched->text, "");
+    EXPECT_EQ(notSynched->text, "user_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2020202020202.db\nuser_2121212121212.db\nuser_2222222222222.db\n");
     EXPECT_EQ(message->text, "Synching cache done, 2 users updated succesfully.\n");
 

@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
-TEST(SceneLoading, LoaderFillsTheBarAndActivatesTheStoredScene) {
+// The loading scene shows its own bar and a short text, never an empty screen.
+TEST(SceneLoading, LoaderFillsItsBarAndActivatesTheStoredScene) {
     engine::testing::Harness h;
     engine::StoredSettings::SetString("SceneToLoad", "Inicio");
     ASSERT_TRUE(h.LoadScene("Loader"));
     auto* loaderObj = h.Find("Loader");
     ASSERT_TRUE(loaderObj);
-    auto* slider = loaderObj->AddComponent<engine::Slider>();
-    loaderObj->GetComponent<Loader>()->slider = engine::Ref<engine::Slider>(slider);
-    engine::Ref<engine::Slider> bar(slider);
+    engine::Ref<engine::Slider> bar(loaderObj->GetComponent<Loader>()->slider.get());
+    ASSERT_TRUE(bar) << "the loader has a bar";
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(bar->fillRect);
+    EXPECT_FALSE(bar->interactable) << "a touch cannot move it";
+    auto* text = h.Find("Canvas/Texto");
+    ASSERT_TRUE(text && text->GetComponent<engine::Text>());
+    EXPECT_FALSE(text->GetComponent<engine::Text>()->text.empty());
     std::vector<float> shown;
-    slider->onValueChanged.push_back([&](float v) { shown.push_back(v); });
+    bar->onValueChanged.push_back([&](float v) { shown.push_back(v); });
     ASSERT_TRUE(h.StepUntil([&] { return engine::SceneManager::ActiveSceneName() == "Inicio"; }, 5));
     // 0.9 / 0.9: a full bar in the frame the scene is let in.
     EXPECT_EQ(shown, std::vector<float>{1.0f});

@@ -3,8 +3,11 @@
 #include "core/TovraDebug.h"
 #include "core/TovraSettings.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +153,25 @@ TEST(TovraDebugPanel, UpArrowReleaseTogglesThePanel) {
     h.StepFrames(1);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(debug->visible);
+}
+
+TEST(TovraDebugPanel, ANewLineShowsItsTextInItsTextElement) {
+    engine::testing::Harness h;
+    auto* content = h.Create("Content");
+    auto* original = h.Create("Line");
+    auto* label = h.Create("Label", original)->AddComponent<engine::Text>();
+    label->text = "plantilla";
+    auto* debug = h.Create("Debug")->AddComponent<Tovra::Framework::Managers::TovraDebug>();
+    debug->lineTemplate = engine::TemplateRef{nullptr, engine::Ref<engine::SceneObject>(original)};
+    debug->content = engine::Ref<engine::SceneObject>(content);
+
+    engine::SceneObject* line = Tovra::Framework::Managers::TovraDebug::GetNewText("Sincronizando");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->parent(), content);
+    EXPECT_EQ(line->name, "Line(Clone)");
+    auto* shown = line->GetComponentInChildren<engine::Text>(true);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, label);
+    EXPECT_EQ(shown->text, "Sincronizando");
+    EXPECT_EQ(label->text, "plantilla");
 }

@@ -12,7 +12,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,34 @@ TEST_F(LocalizedLabels, UILocalizeFollowsSwitchesButtonLabelsOnlyOnClick) {
     EXPECT_EQ(labelText->text, "Adiós");
     engine::CallMessage(button, "OnPointerClick", engine::MessageArg{});
     EXPECT_EQ(labelText->text, "Bye");
+}
+
+// A tap on the button itself, as a learner makes it, sets the label.
+TEST_F(LocalizedLabels, ARealPointerClickOnTheButtonSetsTheLabel) {
+    ASSERT_TRUE(
+        h->LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "engine.ui.Canvas"}],
+        "children": [{"name": "Button",
+          "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                   "anchoredPosition": [0, 0], "sizeDelta": [200, 80]},
+          "components": [{"type": "engine.ui.Image", "settings": {"raycastTarget": true}},
+                         {"type": "Quarn.Framework.Localization.ButtonEffectSetLocalizerText",
+                          "settings": {"sheet": "MENU", "key": "ADIOS"}}]}]}]})"));
+    engine::SceneObject* label = h->Create("Label");
+    auto* labelText = label->AddComponent<FakeText>();
+    engine::SceneObject* button = h->Find("Canvas/Button");
+    ASSERT_TRUE(button);
+    button->GetComponent<ButtonEffectSetLocalizerText>()->label = label;
+    h->StepFrames(1);
+
+    const auto at = engine::testing::ScriptRunner::ScreenPointOf(button);
+    ASSERT_TRUE(at);
+    engine::Input::InjectPointer(*at, true);
+    h->StepFrames(1);
+    EXPECT_EQ(labelText->text, "") << "the press alone sets nothing";
+    engine::Input::InjectPointer(*at, false);
+    h->StepFrames(1);
+    EXPECT_EQ(labelText->text, "Adiós");
+    engine::Input::Reset();
 }
 
 TEST_F(LocalizedLabels, MissingTextElementsAreReportedNotFatal) {

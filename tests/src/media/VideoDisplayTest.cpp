@@ -125,14 +125,14 @@ TEST_F(VideoDisplayTest, PlaysAfterItsWaitFadesInFollowsAndEndsHalfASecondEarly)
     EXPECT_LT(slider->normalizedValue(), 0.76f);
 }
 
-TEST_F(VideoDisplayTest, ATouchWhileFadingDoesNotRestartTheWaitOneAfterShowsTheControls) {
+TEST_F(VideoDisplayTest, TheFirstFadeKeepsItsFiveSecondsATouchWhileFadingIsIgnoredOneAfterShowsThem) {
     display->slider = nullptr; // nothing ends the video: the controls can be watched at length
     root->SetActive(true);
     h.StepSeconds(1.5);
-    Touch(); // shows the controls and starts their 5 s wait
+    Touch(); // in the first seconds: the first fade-out, started on the first frame, keeps its time
     EXPECT_TRUE(display->hideControl);
     EXPECT_TRUE(Log::Contains("Toco la pantalla!!!"));
-    h.StepSeconds(5.05); // the alpha falls ever faster: gone some 11 frames after the wait
+    h.StepSeconds(3.55); // 5.05 s in: the alpha falls ever faster, gone some 11 frames after the wait
     EXPECT_LT(panel->alpha, 1.0f);
     EXPECT_GT(panel->alpha, 0.0f);
     float before = panel->alpha;
@@ -140,9 +140,13 @@ TEST_F(VideoDisplayTest, ATouchWhileFadingDoesNotRestartTheWaitOneAfterShowsTheC
     EXPECT_LT(panel->alpha, before);
     ASSERT_TRUE(h.StepUntil([&] { return !display->hideControl; }, 2.0));
     EXPECT_LE(panel->alpha, 0.0f);
-    Touch();
+    Touch(); // after the fade: shown again, for a 5 s wait of their own
     EXPECT_FLOAT_EQ(panel->alpha, 1.0f);
     EXPECT_TRUE(display->hideControl);
+    h.StepSeconds(4.9);
+    EXPECT_FLOAT_EQ(panel->alpha, 1.0f);
+    h.StepSeconds(0.2);
+    EXPECT_LT(panel->alpha, 1.0f);
 }
 
 TEST_F(VideoDisplayTest, PauseSeekAndANewStartKeepOnePlayerWithItsSound) {

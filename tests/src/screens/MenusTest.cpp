@@ -9,6 +9,7 @@
 #include "screens/ModuleManager.h"
 #include "screens/PageSwitches.h"
 #include "screens/PanelBase.h"
+#include "screens/SceneExitPanel.h"
 #include "screens/Screen.h"
 #include "screens/ScreenJumps.h"
 
@@ -20,6 +21,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Button.h"
@@ -86,9 +88,14 @@ std::string MakeContent() {
                                 "current": )" +
                                   self + R"(, "next": )" + Ref("Other") + "}}",
                               false)));
+    // A build list of two scenes, for the scene chain.
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["Lesson", "Next"]})";
+    std::ofstream(root / "scenes" / "Next.json") << R"({"objects": [{"name": "NextMarker"}]})";
     write("A1", ScreenFile("A1", R"("next": )" + Ref("AEnd")));
     write("AEnd", ScreenFile("AEnd", ""));
     write("Other", ScreenFile("Other", ""));
+    write("Asking", ScreenFile("Asking", R"("exitInPlace": true)"));
     write("Left", ScreenFile("Left", ""));
     write("Right", ScreenFile("Right", ""));
     write("Choice",
@@ -236,6 +243,22 @@ TEST_F(Menus, TheLastChoicePressedIsWhereContinueLeads) {
     EXPECT_EQ(Showing(), "Left");
 }
 
+TEST_F(Menus, SetNextSceneMakesContinueFadeOutAndLoadTheSceneOfItsBuildIndex) {
+    Load("");
+    int before = 0;
+    Continue().onClick.AddListener([&] { ++before; });
+    auto* chain = h.Create("Chain")->AddComponent<SetNextScene>();
+    chain->nextSceneIndex = 1;
+    h.StepFrames(1);
+    Continue().interactable = true;
+    Continue().Press();
+    EXPECT_EQ(before, 0) << "the button's earlier actions are replaced";
+    h.StepSeconds(0.2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Lesson") << "the fade-out comes first";
+    ASSERT_TRUE(h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Next"; }, 0.2));
+    EXPECT_TRUE(h.Find("NextMarker"));
+}
+
 TEST_F(Menus, TheDropSensorUnlocksContinueOnlyForTheExactCount) {
     auto target = [](int i, bool filled) {
         return R"(,{"id": "t)" + std::to_string(i) + R"(", "name": "t)" + std::to_string(i) +
@@ -359,6 +382,57 @@ TEST_F(Menus, AMainMenuHUDWithoutExitPanelSaysSoInsteadOfOpeningNothing) {
     engine::Log::ClearCapture();
     HUD::Find()->exitButton->Press();
     EXPECT_TRUE(engine::Log::Contains("has no exit panel to show", engine::LogLevel::Error));
+}
+
+// A scene with no lesson to leave (registration here: a screen that exits in place, under a HUD
+// whose exit panel is the question) asks, stands still while asking, and leaves without saving.
+TEST_F(Menus, TheSceneExitQuestionFreezesTheSceneGoesOnWhenDeclinedAndLeavesWithoutSavingWhenConfirmed) {
+    ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+      {"name": "Canvas", "rect": {}, "components": [{"type": "engine.ui.Canvas"}], "children": [
+        {"name": "HUD", "rect": {}, "components": [{"type": "Tovra.Framework.HUD", "settings": {
+            "exitButton": {"object": "exit"}, "continueButton": {"object": "continue"},
+            "exitPanel": {"object": "panel"}}}],
+         "children": [)" + Button("exit") +
+                                    "," + Button("continue") + R"(]},
+        {"id": "panel", "name": "Panel", "active": false, "rect": {}, "components": [
+            {"type": "engine.ui.Image"}, {"type": "engine.ui.Button"},
+            {"type": "Tovra.Framework.SceneExitPanel", "settings": {"sceneToLoad": "Inicio"}}],
+         "children": [{"name": "Box", "active": false, "rect": {}}]}]},
+      {"name": "Module", "components": [{"type": "Tovra.Framework.ModuleManager", "settings": {
+          "fisrtScreen": )" + Ref("Asking") +
+                                    "}}]}]}",
+                                "Registro"));
+    h.StepFrames(2);
+    auto* panel = h.Find("Canvas/Panel");
+    auto* question = panel->GetComponent<SceneExitPanel>();
+    engine::StoredSettings::SetString("SceneToLoad", "");
+
+    HUD::Find()->exitButton->Press();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(h.Find("Canvas/Panel/Box")->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(engine::AudioListener::IsPaused());
+
+    question->Cancel();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(h.Find("Canvas/Panel/Box")->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(engine::AudioListener::IsPaused());
+    EXPECT_EQ(Showing(), "Asking") << "declined, the step goes on";
+
+    // Asked by itself (a minigame's own exit button), then left.
+    int keyboardHidden = 0;
+    KeyboardHooks::hide = [&] { ++keyboardHidden; };
+    int saves = 0;
+    UserDataHooks::saveUserData = [&](const UserData&) { ++saves; };
+    question->Ask();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    question->Confirm();
+    EXPECT_EQ(engine::StoredSettings::GetString("SceneToLoad"), "Inicio");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(engine::AudioListener::IsPaused());
+    EXPECT_EQ(keyboardHidden, 1) << "the keyboard does not stay up over the loader";
+    EXPECT_EQ(saves, 0) << "a half-made learner is not saved";
 }
 
 // ---- the first-run tour ----
