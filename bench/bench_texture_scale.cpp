@@ -1,5 +1,5 @@
 // The photo's scale: a 1280x720 camera frame to 256 wide, bilinearly and by nearest pixel, by the
-// number of threads the rows are split over.
+// number of threads the rows are split over (0: as many as the work pays for).
 #include "media/TextureScale.h"
 
 #include "engine/render/Texture.h"
@@ -43,6 +43,6 @@ void BM_Point(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Bilinear)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Point)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Bilinear)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Point)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

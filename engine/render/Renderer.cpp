@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/PixelBlend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -116,10 +118,20 @@ struct Renderer::Impl {
     // GPU copies given up while a recorded frame may still draw them: destroyed once it is drawn or
     // dropped.
     std::vector<SDL_Texture*> retired;
+    // The software renderer's copies also kept in memory we can read, for our own blending.
+    std::unordered_map<SDL_Texture*, std::vector<Uint32>> cpuCopies;
+    bool fastPaths = true;
 
     void DestroyRetired() {
-        for (SDL_Texture* t : retired)
+        for (SDL_Texture* t : retired) {
+            cpuCopies.erase(t);
+            std::erase_if(resampled, [&](const auto& r) {
+                if (r.gpu != t) return false;
+                resampledBytes -= r.pixels.size() * 4;
+                return true;
+            });
             SDL_DestroyTexture(t);
+        }
         retired.clear();
     }
     Renderer::Stats stats;
@@ -176,6 +188,7 @@ struct Renderer::Impl {
             scratch[i] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
         }
         SDL_UpdateTexture(gpu, nullptr, scratch.data(), w * 4);
+        if (!accelerated) cpuCopies[gpu] = scratch;
         return GpuCopy{gpu, opaque};
     }
 
@@ -236,30 +249,133 @@ struct Renderer::Impl {
     // Translucent fills straight into the headless frame: SDL's software blend fill costs several
     // times more per pixel, and full-screen fades and panels are common. Rounds like SDL's own fill
     // (truncation, at least one pixel) and honours the clip. False when this path does not apply.
+    // Translucent fills straight into the frame: SDL's software blend fill costs several times more
+    // per pixel, and full-screen fades and panels are common. Rounds like SDL's own fill
+    // (truncation, at least one pixel) and honours the clip. False when this path does not apply.
     bool BlendFillDirect(const RectF& rect, Color32 c, const std::optional<RectI>& clip) {
-        if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+        SDL_Surface* out = DirectSurface();
+        if (!out) return false;
         RectI r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
                 std::max(static_cast<int>(rect.h), 1)};
-        r = r.Intersect({0, 0, surface->w, surface->h});
+        r = r.Intersect({0, 0, out->w, out->h});
         if (clip) r = r.Intersect(*clip);
         if (r.Empty()) return true;
         SDL_RenderFlush(renderer); // earlier queued draws land first
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        const std::uint32_t a = c.a, ia = 255 - a;
-        const std::uint32_t pr = c.r * a, pg = c.g * a, pb = c.b * a, pa = 255 * a;
-        // Rounded division by 255, exact over the range used here.
-        auto div255 = [](std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            auto* row =
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + r.x;
-            for (int x = 0; x < r.w; ++x) {
-                Uint32 p = row[x];
-                Uint32 nr = div255(pr + ((p >> 16) & 255) * ia), ng = div255(pg + ((p >> 8) & 255) * ia);
-                Uint32 nb = div255(pb + (p & 255) * ia), na = div255(pa + (p >> 24) * ia);
-                row[x] = (na << 24) | (nr << 16) | (ng << 8) | nb;
-            }
+        if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+        for (int y = r.y; y < r.y + r.h; ++y)
+            pixels::FillOver(Row(out, y) + r.x, r.w, c.r, c.g, c.b, c.a);
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        return true;
+    }
+
+    static Uint32* Row(SDL_Surface* s, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * s->pitch);
+    }
+
+    // The screen's pixels when the software renderer draws them into memory we can reach, one logical
+    // pixel to one pixel (the headless frame; a window's surface while it is the logical size).
+    SDL_Surface* DirectSurface() {
+        if (layers.size() > 1) return nullptr;
+        SDL_Surface* out = surface;
+        if (!out) {
+            if (accelerated || !window) return nullptr;
+            float sx = 0, sy = 0;
+            SDL_RenderGetScale(renderer, &sx, &sy);
+            SDL_Rect viewport{};
+            SDL_RenderGetViewport(renderer, &viewport);
+            if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) return nullptr;
+            out = SDL_GetWindowSurface(window);
+            if (!out || out->format->BytesPerPixel != 4) return nullptr;
         }
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        auto f = out->format->format;
+        return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? out : nullptr;
+    }
+
+    // A picture's pixels scaled to one size, as SDL's bilinear stretch makes them: a scaled picture
+    // costs one stretch per size, then unscaled copies.
+    struct Resampled {
+        SDL_Texture* gpu;
+        RectI source;
+        int width, height;
+        std::vector<Uint32> pixels;
+        std::uint64_t lastUse = 0;
+    };
+    std::list<Resampled> resampled; // most recently used first
+    std::size_t resampledBytes = 0;
+    static constexpr std::size_t kResampledBudget = 64u << 20;
+
+    const std::vector<Uint32>* Resample(SDL_Texture* gpu, const std::vector<Uint32>& cpu, int texW, int texH,
+                                        const RectI& src, int w, int h) {
+        for (auto it = resampled.begin(); it != resampled.end(); ++it)
+            if (it->gpu == gpu && it->width == w && it->height == h && it->source.x == src.x &&
+                it->source.y == src.y && it->source.w == src.w && it->source.h == src.h) {
+                if (it != resampled.begin()) resampled.splice(resampled.begin(), resampled, it);
+                return &resampled.front().pixels;
+            }
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(cpu.data()), texW, texH,
+                                                               32, texW * 4, SDL_PIXELFORMAT_ARGB8888);
+        Resampled r{gpu, src, w, h, std::vector<Uint32>(static_cast<std::size_t>(w) * h), 0};
+        SDL_Surface* to =
+            SDL_CreateRGBSurfaceWithFormatFrom(r.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect s = ToSdl(src);
+        bool ok = from && to && SDL_SoftStretchLinear(from, &s, to, nullptr) == 0;
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        if (!ok) return nullptr;
+        resampledBytes += r.pixels.size() * 4;
+        resampled.push_front(std::move(r));
+        while (resampledBytes > kResampledBudget && resampled.size() > 1) {
+            resampledBytes -= resampled.back().pixels.size() * 4;
+            resampled.pop_back();
+        }
+        return &resampled.front().pixels;
+    }
+
+    // Unscaled and smoothly scaled copies drawn by our own vector blend: SDL's blender works a pixel
+    // at a time. Gives SDL's pixels; false where SDL must draw (turned, mirrored, nearest-scaled, or a
+    // scaled copy the clip cuts).
+    bool DirectPicture(const Command& c, const SDL_Rect& src) {
+        if (c.angle != 0.0f || (c.flags & (Command::FlipX | Command::FlipY | Command::Modulate)))
+            return false;
+        SDL_Surface* out = DirectSurface();
+        if (!out) return false;
+        auto cpuIt = cpuCopies.find(c.gpu);
+        if (cpuIt == cpuCopies.end()) return false;
+        // SDL truncates the destination to whole pixels.
+        RectI d{static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.w), static_cast<int>(c.h)};
+        if (d.w <= 0 || d.h <= 0) return true;
+        RectI visible = d.Intersect({0, 0, out->w, out->h});
+        if (execClip) visible = visible.Intersect(*execClip);
+        const std::vector<Uint32>& cpu = cpuIt->second;
+        const Uint32* pixels = nullptr;
+        int pitch = 0;
+        if (d.w == src.w && d.h == src.h) {
+            pixels = cpu.data() + static_cast<std::ptrdiff_t>(src.y) * c.textureWidth + src.x;
+            pitch = c.textureWidth;
+        } else {
+            if (!(c.flags & Command::Smooth) || visible.x != d.x || visible.y != d.y || visible.w != d.w ||
+                visible.h != d.h)
+                return false;
+            const auto* scaled =
+                Resample(c.gpu, cpu, c.textureWidth, c.textureHeight, {src.x, src.y, src.w, src.h}, d.w, d.h);
+            if (!scaled) return false;
+            pixels = scaled->data();
+            pitch = d.w;
+        }
+        if (visible.Empty()) return true;
+        SDL_RenderFlush(renderer);
+        if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+        const bool copy = (c.flags & Command::Opaque) != 0;
+        for (int y = visible.y; y < visible.y + visible.h; ++y) {
+            const Uint32* from = pixels + static_cast<std::ptrdiff_t>(y - d.y) * pitch + (visible.x - d.x);
+            Uint32* to = Row(out, y) + visible.x;
+            if (copy)
+                std::memcpy(to, from, static_cast<std::size_t>(visible.w) * 4);
+            else
+                pixels::BlendOver(to, from, visible.w);
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         return true;
     }
 
@@ -338,11 +454,19 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.windowWidth), std::max(1, options.windowHeight), flags);
         if (!impl->window) return fail("cannot open a window");
+        // The software renderer draws into the window's surface; shown through another renderer (a
+        // GL one on a machine without a GPU), each frame would cost several times the drawing.
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (driver && SDL_strcasecmp(driver, "software") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                         (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
         if (impl->renderer) {
-            impl->accelerated = true;
+            // A renderer named by SDL_RENDER_DRIVER comes whatever the flags asked for.
+            SDL_RendererInfo info{};
+            impl->accelerated =
+                SDL_GetRendererInfo(impl->renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE);
         } else {
             Log::Warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() +
                          "), using the software renderer");
@@ -353,6 +477,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
     }
     if (SDL_RenderSetLogicalSize(impl->renderer, options.logicalWidth, options.logicalHeight) != 0)
         return fail("cannot set the logical size");
+    impl->fastPaths = options.fastPaths;
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     impl->layers.push_back(Layer{nullptr, options.logicalWidth, options.logicalHeight, {}});
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -396,6 +521,13 @@ void Renderer::Impl::ExecFill(const RectF& rect, Color32 color, const std::optio
 }
 
 void Renderer::Impl::ExecPicture(const Command& c) {
+    SDL_Rect src{0, 0, c.textureWidth, c.textureHeight};
+    if (c.flags & Command::HasSource) {
+        RectI s = RectF{c.sx, c.sy, c.sw, c.sh}.Round().Intersect({0, 0, c.textureWidth, c.textureHeight});
+        if (s.Empty()) return;
+        src = ToSdl(s);
+    }
+    if (DirectPicture(c, src)) return;
     SDL_Texture* gpu = c.gpu;
     const bool modulate = c.flags & Command::Modulate;
     // An opaque, upright, unmodulated copy can skip blending; a turned one has corners to blend.
@@ -409,12 +541,6 @@ void Renderer::Impl::ExecPicture(const Command& c) {
         // Queued copies read the scale mode when they run, not when they were queued.
         SDL_RenderFlush(renderer);
         SDL_SetTextureScaleMode(gpu, scale);
-    }
-    SDL_Rect src{0, 0, c.textureWidth, c.textureHeight};
-    if (c.flags & Command::HasSource) {
-        RectI s = RectF{c.sx, c.sy, c.sw, c.sh}.Round().Intersect({0, 0, c.textureWidth, c.textureHeight});
-        if (s.Empty()) return;
-        src = ToSdl(s);
     }
     SDL_FRect d{c.x, c.y, c.w, c.h};
     int flip = ((c.flags & Command::FlipX) ? SDL_FLIP_HORIZONTAL : 0) |

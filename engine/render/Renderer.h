@@ -24,6 +24,9 @@ struct RendererOptions {
     int logicalHeight = 800;
     bool vsync = true;
     bool resizable = true;
+    // Our own vector blending and cached resampling of pictures where the software renderer draws;
+    // off, SDL draws them (the same pixels, for comparison).
+    bool fastPaths = true;
 };
 
 struct DrawParams {

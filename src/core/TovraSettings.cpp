@@ -10,6 +10,7 @@ TOVRA_REGISTER_TYPE(TovraSettings, "TovraSettings");
 void Milestone::Register(engine::TypeBuilder<Milestone>& t) {
     t.Setting("lessonID", &Milestone::lessonID);
     t.Setting("progressKey", &Milestone::progressKey);
+    t.Setting("lastTopicID", &Milestone::lastTopicID);
 }
 
 void TovraProgress::Register(engine::TypeBuilder<TovraProgress>& t) {

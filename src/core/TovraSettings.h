@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+// A lesson's mark on the module menu. With `lastTopicID` set, the lesson counts as finished only
+// once the learner reached that topic (its closing screen); without, as soon as it was played.
 struct Milestone {
     int lessonID = 0;
     std::string progressKey;
+    int lastTopicID = 0;
     static void Register(engine::TypeBuilder<Milestone>& t);
 };
 

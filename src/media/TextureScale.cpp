@@ -34,6 +34,15 @@ int TextureScale::ProcessorCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+int TextureScale::ThreadsFor(int pixels, bool bilinear) {
+    if (processorCount > 0) return processorCount;
+    // Starting and joining a thread costs tens of microseconds on an idle device and milliseconds on
+    // a busy one: a thread is worth it only for a few milliseconds of work of its own (nearest-pixel
+    // scaling moves a pixel in about a nanosecond, bilinear in a few tens).
+    const int perThread = bilinear ? 100'000 : 2'000'000;
+    return std::clamp(pixels / perThread, 1, ProcessorCount());
+}
+
 std::vector<TextureScale::ThreadData> TextureScale::Slices(int rows, int processors) {
     const int cores = std::min(processors, rows);
     if (cores < 2) return {ThreadData(0, rows)};
@@ -76,7 +85,7 @@ void TextureScale::ThreadedScale(engine::Texture& texture, int newWidth, int new
 
     void (*worker)(void*) = useBilinear ? &BilinearScale : &PointScale;
     // The last slice runs on the calling thread, the others each on a thread of their own.
-    std::vector<ThreadData> slices = Slices(newHeight, ProcessorCount());
+    std::vector<ThreadData> slices = Slices(newHeight, ThreadsFor(newWidth * newHeight, useBilinear));
     std::vector<std::thread> threads;
     threads.reserve(slices.size() - 1);
     for (std::size_t k = 0; k + 1 < slices.size(); ++k)

@@ -12,7 +12,8 @@ class Texture;
 }
 
 // Scales a texture in place, by nearest pixel or bilinearly, with the rows of the result split over
-// as many threads as the device has processors (never more than there are rows). Each result pixel
+// threads when the work is big enough to pay for them (never more than the device has processors or
+// there are rows). Each result pixel
 // depends only on its own position, so the result is the same for every split. The state is
 // class-wide, so one scale runs at a time: a second caller waits for the first.
 class TextureScale {
@@ -34,9 +35,12 @@ public:
     // (never more than rows), the last taking the remainder; the last runs on the calling thread.
     static std::vector<ThreadData> Slices(int rows, int processors);
 
-    // The processor count the work is split by: 0 (the default) is the device's.
+    // The processor count the work is split by: 0 (the default) is the device's, used only as far as
+    // the work pays for the threads; another count splits every scale that many ways.
     static void SetProcessorCount(int count);
     static int ProcessorCount();
+    // How many threads a scale to so many result pixels runs on.
+    static int ThreadsFor(int pixels, bool bilinear);
 
 private:
     static void ThreadedScale(engine::Texture& texture, int newWidth, int newHeight, bool useBilinear);

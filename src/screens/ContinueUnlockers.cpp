@@ -10,6 +10,7 @@ TOVRA_REGISTER_TYPE(Tovra::Framework::EnableHUDContinue, "Tovra.Framework.Enable
 TOVRA_REGISTER_TYPE(Tovra::Framework::DroppedObjectsSenseor, "Tovra.Framework.DroppedObjectsSenseor");
 TOVRA_REGISTER_TYPE(Tovra::Framework::EnableHUDContinueOnUserData,
                     "Tovra.Framework.EnableHUDContinueOnUserData");
+TOVRA_REGISTER_TYPE(Tovra::Framework::ActivitySteps, "Tovra.Framework.ActivitySteps");
 
 namespace Tovra::Framework {
 
@@ -64,6 +65,46 @@ void EnableHUDContinueOnUserData::Update() {
         if (UserDataManager::GetStringForkey(key, "").empty()) return;
     unlocked_ = true;
     UnlockContinueAfter(0, gameObject());
+}
+
+void ActivitySteps::Register(engine::TypeBuilder<ActivitySteps>& t) {
+    t.Base<engine::Component>();
+    t.Setting("steps", &ActivitySteps::steps);
+    t.Setting("items", &ActivitySteps::items);
+    t.Setting("doneMessages", &ActivitySteps::doneMessages);
+    t.Message("Step", &ActivitySteps::Step);
+    t.Message("SendDoneMessages", &ActivitySteps::SendDoneMessages);
+}
+
+void ActivitySteps::Awake() {
+    startParents_.clear();
+    for (auto& item : items)
+        startParents_.emplace_back(item ? item->parent() : nullptr);
+}
+
+int ActivitySteps::count() const {
+    if (items.empty()) return stepped_;
+    int moved = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (const engine::SceneObject* item = items[i].get();
+            item && item->parent() != startParents_[i].get())
+            ++moved;
+    return moved;
+}
+
+void ActivitySteps::Step() {
+    if (done_) return;
+    ++stepped_;
+    if (count() < steps) return;
+    done_ = true;
+    // On the next frame, from the frame's own delayed calls: a step often comes from the end of a
+    // narration, inside that narration's routine, and what the messages start must not depend on it.
+    Invoke("SendDoneMessages", 0);
+}
+
+void ActivitySteps::SendDoneMessages() {
+    for (const Message& m : doneMessages)
+        m.Send();
 }
 
 } // namespace Tovra::Framework

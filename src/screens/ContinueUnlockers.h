@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cues/Message.h"
+
 #include "engine/core/Component.h"
 
 #include <string>
@@ -50,6 +52,34 @@ protected:
 private:
     bool asked_ = false;
     bool unlocked_ = false;
+};
+
+// Counts the steps of a screen's activity and, at the `steps`-th, sends `doneMessages` once (most
+// often they cue in the praise, whose narration then says "Done"). With `items`, a step is one of
+// them having left the parent it began under (dropped where it belongs), so an item moved on again
+// counts once; without, each "Step" counts.
+class ActivitySteps : public engine::Component {
+public:
+    int steps = 1;
+    std::vector<engine::Ref<engine::SceneObject>> items;
+    std::vector<Message> doneMessages;
+
+    void Step();
+    // The steps taken so far.
+    int count() const;
+    bool done() const { return done_; }
+
+    static void Register(engine::TypeBuilder<ActivitySteps>& t);
+
+protected:
+    void Awake() override;
+
+private:
+    void SendDoneMessages();
+
+    std::vector<engine::Ref<engine::SceneObject>> startParents_;
+    int stepped_ = 0;
+    bool done_ = false;
 };
 
 } // namespace Tovra::Framework

@@ -1,6 +1,7 @@
 #include "textentry/DateScrollWheelInput.h"
 
 #include "textentry/ScrollWheel.h"
+#include "userdata/PersonalData.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Log.h"
@@ -51,8 +52,9 @@ void DateScrollWheelInput::UpdateFromUserData() {
     if (UserDataManager::ContainsKey(dataKey)) {
         const std::string stored = UserDataManager::GetStringForkey(dataKey, "");
         if (!ParseDate(stored, day, month, year)) {
-            engine::Log::Warning("DateScrollWheelInput on '" + name() + "': \"" + stored + "\" under '" +
-                                 dataKey + "' is not a day/month/year date; the wheels start over.");
+            engine::Log::Warning("DateScrollWheelInput on '" + name() + "': \"" +
+                                 PersonalData::ForLog(dataKey, stored) + "\" under '" + dataKey +
+                                 "' is not a day/month/year date; the wheels start over.");
             day = month = year = 0;
         }
     }

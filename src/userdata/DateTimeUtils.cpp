@@ -1,5 +1,7 @@
 #include "userdata/DateTimeUtils.h"
 
+#include "userdata/PersonalData.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
@@ -247,7 +249,9 @@ DateTime DateTimeUtils::PHPStringToDateTime(const std::string& s) {
 std::string DateTimeUtils::FormttedDateToPHPDate(const std::string& formattedDate) {
     auto parts = Split(formattedDate, '/');
     if (parts.size() != 3 || !AllDigits(parts[0]) || !AllDigits(parts[1]) || !AllDigits(parts[2])) {
-        engine::Log::Warning("The date '" + formattedDate + "' is not of the form day/month/year.");
+        // The app's day/month/year texts are birth dates, which never reach the log.
+        engine::Log::Warning("The date '" + PersonalData::Mask(formattedDate) +
+                             "' is not of the form day/month/year.");
         return {};
     }
     return fmt::format("{0}-{1}-{2} 00:00:00", parts[2], parts[1], parts[0]);

@@ -2,6 +2,7 @@
 
 #include "userdata/DateTimeUtils.h"
 #include "userdata/NumberText.h"
+#include "userdata/PersonalData.h"
 #include "userdata/TovraPluginBridge.h"
 #include "userdata/UserDataHooks.h"
 
@@ -59,8 +60,13 @@ TempUserData TempUserData::GetDefault() {
 
 void TempUserData::BuildProgress() {
     userDict.Set("Progreso.Registro", kFinished);
-    for (auto& milestone : UserDataHooks::Milestones())
-        if (lessonsDict.ContainsKey(milestone.lessonID)) userDict.Set(milestone.progressKey, kFinished);
+    for (auto& milestone : UserDataHooks::Milestones()) {
+        const Lesson* lesson = lessonsDict.Find(milestone.lessonID);
+        if (!lesson) continue;
+        // A lesson left before its closing screen is not finished, though it was played.
+        if (milestone.lastTopicID > 0 && !lesson->GetLessonTopicWithID(milestone.lastTopicID)) continue;
+        userDict.Set(milestone.progressKey, kFinished);
+    }
 }
 
 TempUserData TempUserData::FromUserData(const UserData& userData) {
@@ -103,7 +109,8 @@ TempUserData TempUserData::FromUserData(const UserData& userData) {
             u.Set("Cerdo.ColorAccesorio4", avatar.c5);
             u.Set("Usuario.Marco", avatar.m);
         } else {
-            engine::Log::Warning("The avatar of user " + userData.id_code + " cannot be read: " + error);
+            engine::Log::Warning("The avatar of user " + PersonalData::Mask(userData.id_code) +
+                                 " cannot be read: " + error);
         }
     }
 

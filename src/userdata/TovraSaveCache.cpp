@@ -1,5 +1,6 @@
 #include "userdata/TovraSaveCache.h"
 
+#include "userdata/PersonalData.h"
 #include "userdata/Utf16.h"
 
 #include "engine/core/Files.h"
@@ -61,12 +62,14 @@ bool TovraSaveCache::SaveUserData(const UserData& userData) {
     std::string text = engine::Json::ToJson(container);
     std::string error;
     if (!engine::Files::WriteAtomic(PathFor(userData.id_code), text, &error)) {
-        engine::Log::Error("The user's file " + GetUserDataFileName(userData.id_code) +
+        engine::Log::Error("The user's file " +
+                           PersonalData::FileNameForLog(GetUserDataFileName(userData.id_code)) +
                            " cannot be written: " + error);
         return false;
     }
-    engine::Log::Info(
-        fmt::format("{0} {1} bytes written.", GetUserDataFileName(userData.id_code), Utf16::ByteCount(text)));
+    engine::Log::Info(fmt::format("{0} {1} bytes written.",
+                                  PersonalData::FileNameForLog(GetUserDataFileName(userData.id_code)),
+                                  Utf16::ByteCount(text)));
     return true;
 }
 
@@ -96,9 +99,10 @@ UserLoginResult TovraSaveCache::LoadUserData(const std::string& userID) {
     result.user_data = std::move(*user);
 
     const UserData& u = result.user_data;
-    engine::Log::Info(u.first_name);
-    engine::Log::Info(u.phone_number);
-    engine::Log::Info(fmt::format("User cache file: {0} {1} bytes read.", name, Utf16::ByteCount(*text)));
+    engine::Log::Info(PersonalData::Mask(u.first_name));
+    engine::Log::Info(PersonalData::Mask(u.phone_number));
+    engine::Log::Info(fmt::format("User cache file: {0} {1} bytes read.", PersonalData::FileNameForLog(name),
+                                  Utf16::ByteCount(*text)));
     std::size_t topics = 0;
     for (auto& lesson : u.lessons_played)
         topics += lesson.topic_played.size();
@@ -122,8 +126,8 @@ std::optional<UserData> TovraSaveCache::ParseUserFile(std::string_view text, std
 }
 
 void TovraSaveCache::LogUnreadable(const std::string& fileName, const std::string& why) {
-    engine::Log::Error("User cache file: " + fileName + " cannot be read (" + why +
-                       "); it is left as it is.");
+    engine::Log::Error("User cache file: " + PersonalData::FileNameForLog(fileName) + " cannot be read (" +
+                       why + "); it is left as it is.");
 }
 
 void TovraSaveCache::ClearLocalDatabase() {
@@ -131,7 +135,8 @@ void TovraSaveCache::ClearLocalDatabase() {
     auto files = engine::Files::List(dir, "*.db");
     for (auto& f : files)
         if (!engine::Files::Delete(dir + "/" + f))
-            engine::Log::Error("The user's file /" + f + " cannot be deleted.");
+            engine::Log::Error("The user's file " + PersonalData::FileNameForLog("/" + f) +
+                               " cannot be deleted.");
     // Copies of saves a crash interrupted hold users' passwords too.
     engine::Files::RemoveStaleTemporaries(dir, "*.db.tmp*");
     engine::Log::Info(fmt::format("Cleared local database, {0} users deleted.", files.size()));

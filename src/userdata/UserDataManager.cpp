@@ -10,6 +10,8 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture.h"
 
+#include "userdata/PersonalData.h"
+
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -70,7 +72,8 @@ float UserDataManager::GetFloatForKey(const std::string& key, float defaultValue
 void UserDataManager::SetValueForKey(const std::string& key, const std::string& value) {
     tempUserData().userDict.Set(key, value);
     if (key.find(kPasswordKeyPart) == std::string::npos)
-        engine::Log::Info(fmt::format("Value {0} for key {1} on user dictionary", value, key));
+        engine::Log::Info(
+            fmt::format("Value {0} for key {1} on user dictionary", PersonalData::ForLog(key, value), key));
 }
 
 void UserDataManager::RemoveKey(const std::string& key) {

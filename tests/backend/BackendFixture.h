@@ -124,8 +124,8 @@ protected:
         ServiceOptions options;
         options.passwordKey = key;
         options.hashIterations = 1000;
-        options.steadyNow = [this] {
-            return SignInLimiter::Clock::time_point(std::chrono::seconds(clockSeconds));
+        options.limitNow = [this] {
+            return WindowLimit::Clock::time_point(std::chrono::seconds(clockSeconds));
         };
         options.dateText = [this] {
             char text[32];
@@ -241,7 +241,7 @@ protected:
     std::string dbPath;
     std::string key = PasswordVault::NewKey();
     HttpServer::Options serverOptions;
-    std::atomic<long> clockSeconds = 1000;
+    std::atomic<long> clockSeconds = 1000000;
     std::atomic<int> dateCounter = 0;
     std::unique_ptr<SqliteBackendStore> store;
     std::unique_ptr<BackendService> service;

@@ -10,11 +10,10 @@
 #include "BackendRecords.h"
 #include "BackendServer.h"
 #include "BackendService.h"
-#include "ClientRateLimiter.h"
 #include "PasswordHasher.h"
 #include "PasswordVault.h"
-#include "SignInLimiter.h"
 #include "SqliteBackendStore.h"
+#include "WindowLimit.h"
 
 using namespace backend;
 
@@ -214,20 +213,27 @@ TEST(PasswordVault, TheKeyFileIsMadeOwnerOnlyOnceAndThenReused) {
                  std::runtime_error);
 }
 
-TEST(ClientRateLimiter, AdmitsSoManyPerClientWithinTheWindow) {
-    auto t = ClientRateLimiter::Clock::time_point(std::chrono::seconds(100));
-    ClientRateLimiter limiter(3, std::chrono::seconds(60), [&] { return t; });
-    EXPECT_TRUE(limiter.Admit("a"));
+TEST(WindowLimit, AdmitsSoManyPerKeyWithinTheWindowAcrossEveryUserOfTheStore) {
+    const auto path = TempPath("limits.db");
+    std::filesystem::remove(path);
+    SqliteBackendStore store(path.string());
+    auto t = WindowLimit::Clock::time_point(std::chrono::seconds(100000));
+    WindowLimit limit(store, "rate", 3, std::chrono::seconds(60), [&] { return t; });
+    // Another server on the same database counts the same requests.
+    WindowLimit elsewhere(store, "rate", 3, std::chrono::seconds(60), [&] { return t; });
+    WindowLimit otherScope(store, "other", 3, std::chrono::seconds(60), [&] { return t; });
+    EXPECT_TRUE(limit.Admit("a"));
     t += std::chrono::seconds(30);
-    EXPECT_TRUE(limiter.Admit("a"));
-    EXPECT_TRUE(limiter.Admit("a"));
+    EXPECT_TRUE(elsewhere.Admit("a"));
+    EXPECT_TRUE(limit.Admit("a"));
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(limiter.Admit("a")); // refusals are not counted
-    EXPECT_TRUE(limiter.Admit("b"));
+        EXPECT_FALSE(elsewhere.Admit("a")); // refusals are not counted
+    EXPECT_TRUE(limit.Admit("b"));
+    EXPECT_TRUE(otherScope.Admit("a"));
     t += std::chrono::seconds(30); // the first request leaves the window: room for one
-    EXPECT_TRUE(limiter.Admit("a"));
-    EXPECT_FALSE(limiter.Admit("a"));
-    EXPECT_THROW(ClientRateLimiter(0, std::chrono::seconds(60)), std::invalid_argument);
+    EXPECT_TRUE(limit.Admit("a"));
+    EXPECT_FALSE(limit.Admit("a"));
+    EXPECT_THROW(WindowLimit(store, "rate", 0, std::chrono::seconds(60)), std::invalid_argument);
 }
 
 TEST(ClientKey, NamesIPv4HostsAndIPv6Prefixes) {
@@ -244,21 +250,33 @@ TEST(ClientKey, NamesIPv4HostsAndIPv6Prefixes) {
     EXPECT_NE(ClientKey("2001:db8:1:3::1"), ClientKey("2001:db8:1:2::1"));
 }
 
-TEST(SignInLimiter, BlocksWithinTheWindowOnly) {
-    auto t = SignInLimiter::Clock::time_point(std::chrono::seconds(100));
-    SignInLimiter limiter(3, std::chrono::seconds(60), [&] { return t; });
-    limiter.RecordFailure("a");
+TEST(WindowLimit, CountsRecordedEventsWithinTheWindowUntilCleared) {
+    const auto path = TempPath("failures.db");
+    std::filesystem::remove(path);
+    SqliteBackendStore store(path.string());
+    auto t = WindowLimit::Clock::time_point(std::chrono::seconds(100000));
+    WindowLimit limit(store, "failure", 3, std::chrono::seconds(60), [&] { return t; });
+    limit.Record("a");
     t += std::chrono::seconds(30);
-    limiter.RecordFailure("a");
-    limiter.RecordFailure("a");
-    EXPECT_TRUE(limiter.IsBlocked("a"));
-    EXPECT_FALSE(limiter.IsBlocked("b"));
+    limit.Record("a");
+    limit.Record("a");
+    EXPECT_TRUE(limit.IsReached("a"));
+    EXPECT_FALSE(limit.IsReached("b"));
     t += std::chrono::seconds(30); // the first failure leaves the window
-    EXPECT_FALSE(limiter.IsBlocked("a"));
-    limiter.RecordFailure("a");
-    EXPECT_TRUE(limiter.IsBlocked("a"));
-    limiter.RecordSuccess("a");
-    EXPECT_FALSE(limiter.IsBlocked("a"));
+    EXPECT_FALSE(limit.IsReached("a"));
+    limit.Record("a");
+    EXPECT_TRUE(limit.IsReached("a"));
+    limit.Clear("a");
+    EXPECT_FALSE(limit.IsReached("a"));
+    // Old events are swept from the store now and then; the ones in the window stay.
+    limit.Record("a");
+    t += std::chrono::minutes(5);
+    limit.Record("b");
+    limit.Record("b");
+    limit.Record("b");
+    EXPECT_FALSE(limit.IsReached("a"));
+    EXPECT_TRUE(limit.IsReached("b"));
+    EXPECT_EQ(store.CountEvents("failure", "a", 0), 0);
 }
 
 TEST(DecodeForm, DecodesUrlEncodedBodies) {

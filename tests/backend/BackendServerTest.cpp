@@ -481,3 +481,49 @@ TEST_F(BackendServerTest, ALearnersRecordLargerThanAFewKilobytesIsAccepted) {
     EXPECT_EQ(a.body["s"], 300);
     EXPECT_EQ(a.body["user_json"]["profile_pic"].get<std::string>().size(), 40000u);
 }
+
+// A tablet whose answer was lost sends the same lesson again, perhaps to another server, perhaps
+// while the first request is still running: the lesson is stored once and every answer carries the
+// ids (and the processed_at) of the first.
+TEST_F(BackendServerTest, ALessonSentAgainIsStoredOnceWithTheIdsOfTheFirstTime) {
+    std::int64_t id = std::stoll(
+        Register(UserJson("0801199012345", "clave")).body["user_json"]["user_id"].get<std::string>());
+    const Json lesson =
+        LessonJson(id, 3, Json::array({Topic(11, R"({"keys":["a"],"values":["1"]})"), Topic(12, "")}));
+    Answer first = Post("/lesson/session", {{"lessons_played", lesson.dump()}});
+    ASSERT_EQ(first.body["s"], 500);
+    Answer again = Post("/lesson/session", {{"lessons_played", lesson.dump()}});
+    ASSERT_EQ(again.body["s"], 500);
+    EXPECT_EQ(again.body["lessons_played"], first.body["lessons_played"]);
+
+    const Json fresh = LessonJson(id, 4, Json::array({Topic(21, ""), Topic(22, "")}));
+    constexpr int kSenders = 8;
+    std::vector<Json> answers(kSenders);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.emplace_back([&, i] {
+            answers[static_cast<std::size_t>(i)] =
+                Post("/lesson/session", {{"lessons_played", fresh.dump()}}).body;
+        });
+    for (auto& t : senders)
+        t.join();
+    for (const Json& a : answers) {
+        ASSERT_EQ(a["s"], 500);
+        EXPECT_EQ(a["lessons_played"]["lesson_played_id"], answers[0]["lessons_played"]["lesson_played_id"]);
+        EXPECT_EQ(a["lessons_played"]["topic_played"], answers[0]["lessons_played"]["topic_played"]);
+    }
+    Json stored = SignIn("0801199012345", "clave").body["user_data"]["lessons_played"];
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], first.body["lessons_played"]);
+    EXPECT_EQ(stored[1]["topic_played"].size(), 2u);
+
+    // A changed topic is a new version of the lesson: stored over the old one, same ids.
+    Json changed = lesson;
+    changed["lessons_played"]["topic_played"][1]["extra_info"] = R"({"keys":["b"],"values":["2"]})";
+    Answer update = Post("/lesson/session", {{"lessons_played", changed.dump()}});
+    EXPECT_EQ(update.body["lessons_played"]["lesson_played_id"],
+              first.body["lessons_played"]["lesson_played_id"]);
+    EXPECT_NE(update.body["lessons_played"]["processed_at"], first.body["lessons_played"]["processed_at"]);
+    EXPECT_EQ(update.body["lessons_played"]["topic_played"][1]["extra_info"],
+              R"({"keys":["b"],"values":["2"]})");
+}

@@ -46,6 +46,7 @@ public:
     std::vector<LessonRecord> LessonsOfUser(std::int64_t userId) override {
         return inner.LessonsOfUser(userId);
     }
+    LimitStore& Limits() override { return inner.Limits(); }
 
     BackendStore& inner;
     std::promise<void> entered;

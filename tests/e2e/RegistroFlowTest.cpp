@@ -1,7 +1,9 @@
 // A new user registered from the start screen, step by step on the app's own keyboard, the date
 // wheels, the suggestions and the synthetic camera: the user's file on the device holds what was
-// typed, and the welcome greets them.
+// typed, the welcome greets them, and the next pass takes them to tovra-backend. Nothing that says
+// who the user is reaches the app's log.
 #include "TovraProcess.h"
+#include "support/LoopbackBackend.h"
 #include "userdata/UserData.h"
 
 #include "engine/core/Json.h"
@@ -58,6 +60,8 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
     auto shot = [&](const std::string& name) { return "shot " + (shots / (name + ".png")).string() + "\n"; };
     const fs::path data = dir / "data";
     e2e::MarkStartTourSeen(data);
+    testsupport::RealBackend server((dir / "backend.db").string());
+    ASSERT_GT(server.port, 0);
 
     std::ofstream(dir / "script.txt")
         << "wait 0.5\n"
@@ -126,10 +130,15 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "until-active Canvas/Empezar 15\n"
         << "wait 0.5\n"
         << "expect-text Canvas/Nombre \"Ana Maria\"\n"
-        << shot("13_bienvenida") << "quit\n";
-    auto run =
-        e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", (dir / "script.txt").string()},
-                      dir / "output.txt", 150, {"TOVRA_WEBCAM=synthetic"});
+        << shot("13_bienvenida")
+        // The save of the new user started a pass: its answer arrives in real time.
+        << "wait 3\n"
+        << "quit\n";
+    auto run = e2e::RunTovra(
+        {"--headless", "--data-dir", data.string(), "--script", (dir / "script.txt").string()},
+        dir / "output.txt", 150,
+        {"TOVRA_WEBCAM=synthetic", "TOVRA_DEVELOPMENT_HOST=" + server.base(),
+         "TOVRA_APP_TOKEN=" + testsupport::kAppToken, "TOVRA_CONNECTIVITY_URL=" + server.base() + "/"});
     ASSERT_EQ(run.status, 0) << run.output;
 
     // The user's file, named after the identity number.
@@ -157,8 +166,25 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
     EXPECT_EQ(avatar["c2"], "0");
     EXPECT_EQ(avatar["c5"], "6");
     EXPECT_EQ(avatar["m"], "1");
-    // Neither typing of the password reaches the log.
-    EXPECT_EQ(run.output.find("clave2026"), std::string::npos);
+    // Who the user is never reaches the log: identity number, names, phone, birth date, and neither
+    // typing of the password.
+    for (const char* personal : {"0801199012345", "0801-1990-12345", "Ana Maria", "Lopez", "98765432",
+                                 "29/12/2000", "2000-12-29", "clave2026", "clave2025"})
+        EXPECT_EQ(run.output.find(personal), std::string::npos) << personal << " is in the log";
+
+    // The pass took the user to tovra-backend, and the town id the app sent is the one the
+    // backend lists for the municipality picked.
+    EXPECT_FALSE(u.modified_at.empty()) << "accepted by the backend";
+    auto stored = nlohmann::json::parse(
+        server.service->SignIn({{"ps", "0801199012345"}, {"password", "clave2026"}}, "127.0.0.1"));
+    ASSERT_EQ(stored["s"], 100) << stored.dump();
+    const std::string townId = stored["user_data"]["town_id"];
+    EXPECT_EQ(townId, u.town_id);
+    std::string listed;
+    const auto lookup = nlohmann::json::parse(server.service->LookupTowns());
+    for (const auto& town : lookup["towns"])
+        if (town["town_id"] == townId) listed = town["town"];
+    EXPECT_EQ(listed, "San Jerónimo") << "town id " << townId;
 
     // The welcome was reached through the loader.
     EXPECT_NE(ReadAll(data / "storedsettings.json").find("\"SceneToLoad\":\"03 Menu Principal\""),

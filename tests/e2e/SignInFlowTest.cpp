@@ -45,7 +45,8 @@ std::string Keys(const std::string& panel, const std::vector<std::string>& keys)
 }
 
 // A learner registered on this tablet earlier: a photo (plain orange), a red hat and a blue bow on
-// the avatar, and the saving lesson (id 1) played.
+// the avatar, and the saving lesson (id 1) played to its closing screen (topic 9; see
+// content/resources/TovraProgress.json).
 void WriteLearner(const fs::path& dataDir) {
     UserData u(kIdCode);
     u.first_name = "Marta";
@@ -68,7 +69,7 @@ void WriteLearner(const fs::path& dataDir) {
     saving.end_date = "2026-03-01 09:10:00";
     auto topic = std::make_shared<LessonTopic>();
     topic->lesson_id = 1;
-    topic->lesson_topic_id = 11;
+    topic->lesson_topic_id = 9;
     saving.topic_played.push_back(topic);
     u.lessons_played.push_back(saving);
     ASSERT_TRUE(engine::Files::WriteAtomic((dataDir / ("userDataCache_" + kIdCode + ".db")).string(),
@@ -289,8 +290,7 @@ TEST(SignInFlow, OnlineADamagedFileOnTheTabletIsLeftAsItIsAndTheLearnerIsToldWhy
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(server.To("/user/session").empty()) << "nothing is asked for a learner the tablet has";
     EXPECT_EQ(engine::Files::Read(file.string()), damaged) << "the file is left as it is";
-    EXPECT_NE(result.output.find("userDataCache_0801199066666.db cannot be read"), std::string::npos)
-        << result.output;
+    EXPECT_NE(result.output.find("userDataCache_****.db cannot be read"), std::string::npos) << result.output;
     // The password step never appears: the notice stands where it would be.
     const engine::Texture shot = run.Load("damaged.png");
     EXPECT_GT(Count(shot, 190, 210, 1090, 320, Color32{0xc0, 0x39, 0x2b, 255}), 500);

@@ -34,7 +34,7 @@ constexpr const char* kHudExit = "Canvas/HUD/BarraTitulo/Salir";
 
 // What each tile opens today; a tile given another scene needs its row here changed.
 const Tile kTiles[] = {
-    {"Lecciones/Ahorro", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/Ahorro", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Presupuesto", kSharedExit, kSharedExit, kSharedYes},
     {"Lecciones/Bono", "Canvas/Pantalla1", kHudExit, nullptr},
     {"Lecciones/Cajero", kSharedExit, kSharedExit, kSharedYes},

@@ -1,5 +1,6 @@
 #include "BackendRecords.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -258,6 +259,22 @@ std::vector<Town> ParseTownsCsv(std::string_view text) {
                          std::string(line.substr(b + 1))});
     }
     return towns;
+}
+
+bool HoldsAsSent(const LessonRecord& stored, const LessonRecord& sent) {
+    if (stored.userId != sent.userId || stored.lessonId != sent.lessonId ||
+        stored.gameData != sent.gameData || stored.beginDate != sent.beginDate ||
+        stored.endDate != sent.endDate || stored.playTime != sent.playTime || stored.version != sent.version)
+        return false;
+    for (const TopicRecord& topic : sent.topicPlayed) {
+        auto same = [&](const TopicRecord& t) {
+            return t.lessonTopicId == topic.lessonTopicId && t.extraInfo == topic.extraInfo &&
+                   t.beginDate == topic.beginDate && t.endDate == topic.endDate &&
+                   t.playTime == topic.playTime;
+        };
+        if (std::none_of(stored.topicPlayed.begin(), stored.topicPlayed.end(), same)) return false;
+    }
+    return true;
 }
 
 } // namespace backend

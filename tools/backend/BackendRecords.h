@@ -104,6 +104,10 @@ std::string LessonAnswer(int s, std::string_view m, const LessonRecord& lesson);
 std::string TownAnswer(int s, std::string_view m, const std::vector<Town>& towns);
 std::string FailureAnswer(Endpoint endpoint, int s, std::string_view m);
 
+// Whether the stored lesson already holds the sent one: the same fields and, for every topic sent,
+// a stored topic of that id with the same content. processed_at and the ids are not compared.
+bool HoldsAsSent(const LessonRecord& stored, const LessonRecord& sent);
+
 // "codigo,departamento,municipio" lines after one header line; blank lines are skipped.
 std::vector<Town> ParseTownsCsv(std::string_view text);
 

@@ -36,8 +36,8 @@ std::string FailureKey(const std::string& client, const std::string& idCode) {
 BackendService::BackendService(BackendStore& store, ServiceOptions options)
     : store(store), maxTopicsPerLesson(options.maxTopicsPerLesson), hasher(options.hashIterations),
       vault(std::move(options.passwordKey)),
-      limiter(options.maxFailedSignIns, options.failureWindow, options.steadyNow),
-      sessionLimiter(options.sessionRate, options.sessionWindow, options.steadyNow),
+      failures(store.Limits(), "failure", options.maxFailedSignIns, options.failureWindow, options.limitNow),
+      sessionRate(store.Limits(), "session", options.sessionRate, options.sessionWindow, options.limitNow),
       dateText(options.dateText ? std::move(options.dateText) : LocalDateText),
       towns(std::move(options.towns)) {}
 
@@ -61,15 +61,15 @@ UserRecord BackendService::Answered(const StoredUser& user, const std::string& p
 }
 
 std::string BackendService::SignIn(const FormFields& form, const std::string& client) {
-    // Before anything else, so that walking id codes costs the caller time and the store nothing.
-    if (!sessionLimiter.Admit(client)) return LoginAnswer(Code::LoginBlockedUser, kTooFast, {});
-    const std::string* ps = Find(form, "ps");
-    const std::string* password = Find(form, "password");
-    if (!ps || ps->empty() || (password && password->empty()))
-        return LoginAnswer(Code::LoginIncorrectPassword, "Missing id code or password", {});
-    if (ps->size() > kMaxIdCode || (password && password->size() > kMaxPassword))
-        return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     try {
+        // Before anything else, so that walking id codes costs the caller time and no look-up.
+        if (!sessionRate.Admit(client)) return LoginAnswer(Code::LoginBlockedUser, kTooFast, {});
+        const std::string* ps = Find(form, "ps");
+        const std::string* password = Find(form, "password");
+        if (!ps || ps->empty() || (password && password->empty()))
+            return LoginAnswer(Code::LoginIncorrectPassword, "Missing id code or password", {});
+        if (ps->size() > kMaxIdCode || (password && password->size() > kMaxPassword))
+            return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
         std::optional<StoredUser> user = store.FindUserByIdCode(*ps);
         if (!user) {
             // Users may sign in with their phone number, when no one else shares it.
@@ -86,17 +86,17 @@ std::string BackendService::SignIn(const FormFields& form, const std::string& cl
 std::string BackendService::SignInWithPassword(const std::optional<StoredUser>& user, const std::string& ps,
                                                const std::string& password, const std::string& client) {
     const std::string limitKey = FailureKey(client, user ? user->record.idCode : ps);
-    if (limiter.IsBlocked(limitKey)) return LoginAnswer(Code::LoginBlockedUser, kBlocked, {});
+    if (failures.IsReached(limitKey)) return LoginAnswer(Code::LoginBlockedUser, kBlocked, {});
     bool accepted = false;
     if (user)
         accepted = PasswordHasher::Verify(password, user->passwordHash);
     else
         hasher.VerifyDummy(password);
     if (!accepted) {
-        limiter.RecordFailure(limitKey);
+        failures.Record(limitKey);
         return LoginAnswer(Code::LoginIncorrectPassword, kWrongSignIn, {});
     }
-    limiter.RecordSuccess(limitKey);
+    failures.Clear(limitKey);
     return LoginAnswer(Code::LoginOk, "OK", Answered(*user, password));
 }
 
@@ -139,9 +139,9 @@ std::string BackendService::SaveUser(const FormFields& form, const std::string& 
     if (sent->idCode.size() > kMaxIdCode || sent->password.size() > kMaxPassword)
         return RegistrationAnswer(refused, "id_code or password too long", {});
     const std::string limitKey = FailureKey(client, sent->idCode);
-    if (limiter.IsBlocked(limitKey)) return RegistrationAnswer(refused, kBlocked, {});
 
     try {
+        if (failures.IsReached(limitKey)) return RegistrationAnswer(refused, kBlocked, {});
         // An update that meets a user made meanwhile under the same id code (the same tablet's retry
         // through another server) goes round once more, as an update of that user.
         for (int attempt = 0;; ++attempt) {
@@ -151,7 +151,7 @@ std::string BackendService::SaveUser(const FormFields& form, const std::string& 
             // An update changes a stored user only for whoever knows that user's password; the app has
             // no way to change a password, so a different one is a different person.
             if (existing && !PasswordHasher::Verify(sent->password, existing->passwordHash)) {
-                limiter.RecordFailure(limitKey);
+                failures.Record(limitKey);
                 return RegistrationAnswer(refused, "Wrong password for this id code", {});
             }
 

@@ -9,10 +9,9 @@
 
 #include "BackendRecords.h"
 #include "BackendStore.h"
-#include "ClientRateLimiter.h"
 #include "PasswordHasher.h"
 #include "PasswordVault.h"
-#include "SignInLimiter.h"
+#include "WindowLimit.h"
 
 namespace backend {
 
@@ -31,8 +30,8 @@ struct ServiceOptions {
     // request may hold the store.
     std::size_t maxTopicsPerLesson = 500;
     std::chrono::seconds sessionWindow{60};
-    // The clock of both limiters.
-    SignInLimiter::Now steadyNow = SignInLimiter::Clock::now;
+    // The clock of both limits; kept in the store, their counts need the servers' clocks in step.
+    WindowLimit::Now limitNow = WindowLimit::Clock::now;
     // The date text stamped into register_at, modified_at and processed_at; local time by default.
     std::function<std::string()> dateText;
     std::vector<Town> towns;
@@ -72,8 +71,8 @@ private:
     std::size_t maxTopicsPerLesson;
     PasswordHasher hasher;
     PasswordVault vault;
-    SignInLimiter limiter;
-    ClientRateLimiter sessionLimiter;
+    WindowLimit failures;
+    WindowLimit sessionRate;
     std::function<std::string()> dateText;
     std::vector<Town> towns;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackendRecords.h"
+#include "LimitStore.h"
 
 namespace backend {
 
@@ -23,8 +24,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where users and lesson sessions live. Implementations throw StoreError when the storage fails;
-// callers serialise access.
+// Where users and lesson sessions live. Implementations are thread-safe and throw StoreError when
+// the storage fails; a write that throws may not have been stored, and one that returns has been.
 class BackendStore {
 public:
     virtual ~BackendStore() = default;
@@ -37,9 +38,14 @@ public:
     // Replaces the user with the same id code.
     virtual void UpdateUser(const StoredUser& user) = 0;
     // Creates or replaces the session of (userId, lessonId) and each of its topics by topic id;
-    // topics stored earlier and not sent again stay. Returns the stored lesson with all its topics.
+    // topics stored earlier and not sent again stay. A lesson the store already holds as sent (the
+    // same fields and topics, whatever their processed_at: a retry after a lost answer) is left as
+    // it is. Returns the stored lesson with all its topics.
     virtual LessonRecord SaveLesson(const LessonRecord& lesson) = 0;
     virtual std::vector<LessonRecord> LessonsOfUser(std::int64_t userId) = 0;
+
+    // The counts behind the sign-in limits, in the same database.
+    virtual LimitStore& Limits() = 0;
 };
 
 } // namespace backend

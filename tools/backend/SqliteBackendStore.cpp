@@ -34,6 +34,13 @@ CREATE TABLE IF NOT EXISTS topics (
     UNIQUE (lesson_played_id, lesson_topic_id));
 )sql";
 
+// Version 2: the events behind the sign-in limits.
+const char* const kSchemaVersion2 = R"sql(
+CREATE TABLE limit_events (scope TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX limit_events_scope_key_at ON limit_events (scope, key, at);
+CREATE INDEX limit_events_scope_at ON limit_events (scope, at);
+)sql";
+
 // The user columns after user_id, in the order UserFields gives them.
 constexpr std::array<const char*, 18> kUserColumns = {
     "first_name",   "last_name",   "gender",      "privacy",     "id_code",       "birthdate",
@@ -292,6 +299,7 @@ void SqliteBackendStore::Migrate() {
             SQLITE_OK)
             throw StoreError("database " + path + " has an older users table (no password_sealed column)");
     }
+    if (version < 2) c->Exec(kSchemaVersion2);
     c->Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
     transaction.Commit();
 }
@@ -344,15 +352,14 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
     auto c = pool->Acquire();
     std::int64_t lessonPlayedId = 0;
     {
+        // Immediate: the write lock from the start, so the check below and the writes after it are
+        // one step for every connection and every process on the file.
         Transaction transaction(*c);
-        Statement upsert(
+        Statement insert(
             *c, "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
                 "version, processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                "ON CONFLICT (user_id, lesson_id) DO UPDATE SET game_data = excluded.game_data, "
-                "begin_date = excluded.begin_date, end_date = excluded.end_date, "
-                "play_time = excluded.play_time, version = excluded.version, "
-                "processed_at = excluded.processed_at RETURNING lesson_played_id");
-        upsert.Bind(1, lesson.userId)
+                "ON CONFLICT (user_id, lesson_id) DO NOTHING RETURNING lesson_played_id");
+        insert.Bind(1, lesson.userId)
             .Bind(2, std::int64_t{lesson.lessonId})
             .Bind(3, lesson.gameData)
             .Bind(4, lesson.beginDate)
@@ -360,9 +367,31 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
             .Bind(6, std::int64_t{lesson.playTime})
             .Bind(7, lesson.version)
             .Bind(8, lesson.processedAt);
-        if (!upsert.Step()) throw StoreError("lesson session vanished");
-        lessonPlayedId = upsert.Int(0);
-        upsert.Reset();
+        const bool added = insert.Step();
+        if (added) lessonPlayedId = insert.Int(0);
+        insert.Reset();
+        if (!added) {
+            Statement find(*c, "SELECT lesson_played_id FROM lessons WHERE user_id = ?1 AND lesson_id = ?2");
+            find.Bind(1, lesson.userId).Bind(2, std::int64_t{lesson.lessonId});
+            if (!find.Step()) throw StoreError("lesson session vanished");
+            lessonPlayedId = find.Int(0);
+            auto stored = SelectLessons(*c, "lesson_played_id", lessonPlayedId);
+            if (!stored.empty() && HoldsAsSent(stored.front(), lesson)) {
+                transaction.Commit();
+                return std::move(stored.front());
+            }
+            Statement update(
+                *c, "UPDATE lessons SET game_data = ?2, begin_date = ?3, end_date = ?4, play_time = ?5, "
+                    "version = ?6, processed_at = ?7 WHERE lesson_played_id = ?1");
+            update.Bind(1, lessonPlayedId)
+                .Bind(2, lesson.gameData)
+                .Bind(3, lesson.beginDate)
+                .Bind(4, lesson.endDate)
+                .Bind(5, std::int64_t{lesson.playTime})
+                .Bind(6, lesson.version)
+                .Bind(7, lesson.processedAt);
+            update.Step();
+        }
 
         // One statement for every topic, bound afresh each time.
         Statement topic(*c, "INSERT INTO topics (lesson_played_id, lesson_topic_id, extra_info, begin_date, "
@@ -392,6 +421,50 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
 std::vector<LessonRecord> SqliteBackendStore::LessonsOfUser(std::int64_t userId) {
     auto c = pool->Acquire();
     return SelectLessons(*c, "user_id", userId);
+}
+
+int SqliteBackendStore::CountEvents(const std::string& scope, const std::string& key, std::int64_t after) {
+    auto c = pool->Acquire();
+    Statement s(*c, "SELECT count(*) FROM limit_events WHERE scope = ?1 AND key = ?2 AND at > ?3");
+    s.Bind(1, scope).Bind(2, key).Bind(3, after);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+bool SqliteBackendStore::RecordEventBelow(const std::string& scope, const std::string& key, std::int64_t at,
+                                          std::int64_t after, int limit) {
+    auto c = pool->Acquire();
+    Transaction transaction(*c);
+    {
+        Statement count(*c, "SELECT count(*) FROM limit_events WHERE scope = ?1 AND key = ?2 AND at > ?3");
+        count.Bind(1, scope).Bind(2, key).Bind(3, after);
+        if (count.Step() && count.Int(0) >= limit) return false;
+    }
+    Statement insert(*c, "INSERT INTO limit_events (scope, key, at) VALUES (?1, ?2, ?3)");
+    insert.Bind(1, scope).Bind(2, key).Bind(3, at);
+    insert.Step();
+    transaction.Commit();
+    return true;
+}
+
+void SqliteBackendStore::RecordEvent(const std::string& scope, const std::string& key, std::int64_t at) {
+    auto c = pool->Acquire();
+    Statement s(*c, "INSERT INTO limit_events (scope, key, at) VALUES (?1, ?2, ?3)");
+    s.Bind(1, scope).Bind(2, key).Bind(3, at);
+    s.Step();
+}
+
+void SqliteBackendStore::ClearEvents(const std::string& scope, const std::string& key) {
+    auto c = pool->Acquire();
+    Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND key = ?2");
+    s.Bind(1, scope).Bind(2, key);
+    s.Step();
+}
+
+void SqliteBackendStore::ForgetEventsUpTo(const std::string& scope, std::int64_t before) {
+    auto c = pool->Acquire();
+    Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND at <= ?2");
+    s.Bind(1, scope).Bind(2, before);
+    s.Step();
 }
 
 } // namespace backend

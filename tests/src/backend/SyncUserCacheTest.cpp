@@ -59,7 +59,7 @@ TEST_F(Sync, OnlyPendingUsersAreSentAndTheClosingLineCountsTheAccepted) {
     CollectLines();
     ASSERT_TRUE(RunPass());
     // A damaged file is passed over, told in the log as well as on the panel, and left as it is.
-    EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_2222222222222.db cannot be read",
+    EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_****.db cannot be read",
                                       engine::LogLevel::Error));
     EXPECT_EQ(app.FileText("2222222222222"), damaged);
 

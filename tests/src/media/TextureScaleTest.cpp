@@ -88,6 +88,16 @@ TEST_F(TextureScaleTest, MatchesThePlainScaleForEverySplit) {
         }
 }
 
+TEST_F(TextureScaleTest, ThreadsOnlyForWorkThatPaysForThem) {
+    // The photo (a camera frame to 256x144) is too little work for a thread of its own.
+    EXPECT_EQ(TextureScale::ThreadsFor(256 * 144, false), 1);
+    EXPECT_EQ(TextureScale::ThreadsFor(256 * 144, true), 1);
+    EXPECT_GE(TextureScale::ThreadsFor(4096 * 4096, true), std::min(2, TextureScale::ProcessorCount()));
+    EXPECT_LE(TextureScale::ThreadsFor(4096 * 4096, true), TextureScale::ProcessorCount());
+    TextureScale::SetProcessorCount(3);
+    EXPECT_EQ(TextureScale::ThreadsFor(10, false), 3); // a count set by hand splits every scale
+}
+
 TEST_F(TextureScaleTest, BilinearKeepsTheCornerAndBlendsBetweenPixels) {
     Texture t(2, 1);
     t.SetPixel(0, 0, Color32{0, 0, 0, 255});

@@ -311,6 +311,48 @@ TEST_F(Menus, ContinueOnUserDataWaitsForTheAskAndForEveryKey) {
     EXPECT_TRUE(Continue().interactable);
 }
 
+// The steps of an activity: counted presses, or items that left where they began (an item moved on
+// again counts once); the done messages go once, at the last step.
+TEST_F(Menus, ActivityStepsSendTheirMessagesOnceAtTheLastStep) {
+    Load("Other", R"(,
+      {"id": "pool", "name": "Pool", "rect": {}, "children": [
+          {"id": "a", "name": "A", "rect": {}}, {"id": "b", "name": "B", "rect": {}}]},
+      {"id": "box", "name": "Box", "rect": {}},
+      {"id": "praise", "name": "Praise", "active": false, "rect": {}},
+      {"name": "Presses", "components": [{"type": "Tovra.Framework.ActivitySteps", "settings": {
+          "steps": 2, "doneMessages": [{"target": {"object": "praise"}, "activation": "Activate"}]}}]},
+      {"name": "Placed", "components": [{"type": "Tovra.Framework.ActivitySteps", "settings": {
+          "steps": 2, "items": [{"object": "a"}, {"object": "b"}],
+          "doneMessages": [{"target": {"object": "praise"}, "activation": "Deactivate"}]}}]})");
+    auto* presses = h.Find("Canvas/Presses")->GetComponent<ActivitySteps>();
+    auto* placed = h.Find("Canvas/Placed")->GetComponent<ActivitySteps>();
+    engine::SceneObject* praise = h.Find("Canvas/Praise");
+    // The messages go out on the frame after the last step.
+    auto step = [&](ActivitySteps* s) {
+        s->Step();
+        h.StepFrames(1);
+    };
+    step(presses);
+    EXPECT_FALSE(praise->activeSelf());
+    step(presses);
+    EXPECT_TRUE(praise->activeSelf());
+    EXPECT_TRUE(presses->done());
+
+    engine::SceneObject *a = h.Find("Canvas/Pool/A"), *box = h.Find("Canvas/Box");
+    a->SetParent(box, false);
+    step(placed);
+    a->SetParent(h.Find("Canvas"), false); // moved on: still one item placed
+    step(placed);
+    EXPECT_EQ(placed->count(), 1);
+    EXPECT_TRUE(praise->activeSelf());
+    h.Find("Canvas/Pool/B")->SetParent(box, false);
+    step(placed);
+    EXPECT_FALSE(praise->activeSelf());
+    praise->SetActive(true);
+    step(placed);
+    EXPECT_TRUE(praise->activeSelf()) << "sent once";
+}
+
 TEST_F(Menus, InSceneSwitchesTakeContinueAndTitlesFollowThePageShown) {
     Load("", R"(,
       {"id": "p1", "name": "Page1", "rect": {}, "components": [

@@ -186,6 +186,21 @@ TEST_F(TempUserDataTest, MilestonesFinishWhenTheirLessonWasPlayed) {
     EXPECT_EQ(d.GetDictData("Progreso.Registro", ""), "Finalizado");
 }
 
+// A lesson with a closing screen is finished once that screen's topic was reached, not before.
+TEST_F(TempUserDataTest, AMilestoneWithALastTopicWaitsForThatTopic) {
+    UserDataHooks::milestones = [] { return std::vector<Milestone>{{1, "Progreso.Ahorro", 10}}; };
+    auto d = TempUserData::GetDefault();
+    Lesson saving(1);
+    saving.topic_played.push_back(std::make_shared<LessonTopic>(1));
+    saving.topic_played.push_back(std::make_shared<LessonTopic>(9));
+    d.lessonsDict.Set(1, saving);
+    d.BuildProgress();
+    EXPECT_EQ(d.GetDictData("Progreso.Ahorro", ""), "");
+    d.lessonsDict.Find(1)->topic_played.push_back(std::make_shared<LessonTopic>(10));
+    d.BuildProgress();
+    EXPECT_EQ(d.GetDictData("Progreso.Ahorro", ""), "Finalizado");
+}
+
 TEST_F(TempUserDataTest, ConversionsNeverLogThePassword) {
     UserData u("123");
     u.password = "s3cr3t-pw";

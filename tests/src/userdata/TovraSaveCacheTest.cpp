@@ -53,7 +53,8 @@ TEST_F(TovraSaveCacheTest, SavesOneFilePerIdentityCodeAtomically) {
     ASSERT_EQ(doc->Size(), 1u);
     EXPECT_TRUE((*doc)["user_json"].IsObject());
     // Two bytes a character, one character for "ó".
-    EXPECT_TRUE(engine::Log::Contains("/userDataCache_123.db " + std::to_string(2 * (text->size() - 1)) +
+    // The identity code in the file name never reaches the log.
+    EXPECT_TRUE(engine::Log::Contains("/userDataCache_****.db " + std::to_string(2 * (text->size() - 1)) +
                                       " bytes written."));
 
     u.first_name = "Otro";
@@ -62,7 +63,7 @@ TEST_F(TovraSaveCacheTest, SavesOneFilePerIdentityCodeAtomically) {
     EXPECT_EQ(TovraSaveCache::LoadUserData("123").user_data.first_name, "Otro");
 }
 
-TEST_F(TovraSaveCacheTest, LoadsTheUserAndLogsWithoutThePassword) {
+TEST_F(TovraSaveCacheTest, LoadsTheUserAndLogsNeitherThePasswordNorWhoTheUserIs) {
     ASSERT_TRUE(TovraSaveCache::SaveUserData(SomeUser("0801-1990_7")));
     engine::Log::ClearCapture();
     auto r = TovraSaveCache::LoadUserData("0801-1990_7");
@@ -72,11 +73,12 @@ TEST_F(TovraSaveCacheTest, LoadsTheUserAndLogsWithoutThePassword) {
     ASSERT_EQ(r.user_data.lessons_played.size(), 2u);
     auto lines = engine::Log::Captured();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].text, "Ramón");
-    EXPECT_EQ(lines[1].text, "99887766");
+    // The name, the phone and the identity code in the file name: masked.
+    EXPECT_EQ(lines[0].text, "****");
+    EXPECT_EQ(lines[1].text, "****");
     auto size = Utf16::ByteCount(*engine::Files::Read(File("userDataCache_0801-1990_7.db")));
     EXPECT_EQ(lines[2].text,
-              "User cache file: /userDataCache_0801-1990_7.db " + std::to_string(size) + " bytes read.");
+              "User cache file: /userDataCache_****.db " + std::to_string(size) + " bytes read.");
     EXPECT_EQ(lines[3].text, "2 Lessons fetched from server with 2 topics total.");
     for (auto& l : lines)
         EXPECT_EQ(l.text.find("s3cr3t-pw"), std::string::npos);
@@ -100,7 +102,7 @@ TEST_F(TovraSaveCacheTest, UnreadableFilesFailTheLoadAndStayAsTheyAre) {
         ASSERT_TRUE(engine::Files::WriteAtomic(File("userDataCache_77.db"), content));
         auto r = TovraSaveCache::LoadUserData("77");
         EXPECT_EQ(r.s, TovraSaveCache::kUnreadableFile) << content.substr(0, 40);
-        EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_77.db cannot be read",
+        EXPECT_TRUE(engine::Log::Contains("User cache file: /userDataCache_****.db cannot be read",
                                           engine::LogLevel::Error))
             << content.substr(0, 40);
         EXPECT_EQ(*engine::Files::Read(File("userDataCache_77.db")), content);

@@ -56,6 +56,27 @@ TEST_F(UserDataManagerTest, KeyOperations) {
     EXPECT_FALSE(UserDataManager::ContainsKey("Respuesta.Texto"));
 }
 
+// Identity numbers, names, phone numbers and birth dates: the line stays, the value is masked.
+TEST_F(UserDataManagerTest, WhoTheUserIsNeverReachesTheLog) {
+    const std::pair<const char*, const char*> personal[] = {{"Usuario.NumeroIdentidad", "0801199012345"},
+                                                            {"Usuario.Nombre", "Ana Maria"},
+                                                            {"Usuario.Apellido", "Lopez"},
+                                                            {"Usuario.Telefono", "98765432"},
+                                                            {"Usuario.FechaDeNacimiento", "29/12/2000"}};
+    for (auto [key, value] : personal) {
+        UserDataManager::SetValueForKey(key, value);
+        EXPECT_EQ(UserDataManager::GetStringForkey(key, ""), value);
+        EXPECT_TRUE(engine::Log::Contains(std::string("Value **** for key ") + key + " on user dictionary"));
+    }
+    UserDataManager::SetValueForKey("Usuario.Municipio", "30");
+    EXPECT_TRUE(engine::Log::Contains("Value 30 for key Usuario.Municipio on user dictionary"));
+    UserDataManager::SaveUserData();
+    EXPECT_EQ(TovraSaveCache::LoadUserData("0801199012345").user_data.first_name, "Ana Maria");
+    for (auto& line : engine::Log::Captured())
+        for (auto [key, value] : personal)
+            EXPECT_EQ(line.text.find(value), std::string::npos) << line.text;
+}
+
 TEST_F(UserDataManagerTest, ThePasswordNeverReachesTheLog) {
     UserDataManager::SetValueForKey("Usuario.Contrasena", "s3cr3t-pw");
     EXPECT_EQ(UserDataManager::GetStringForkey("Usuario.Contrasena", ""), "s3cr3t-pw");
