@@ -21,7 +21,6 @@ if [ "${TOVRA_SKIP_SANITIZE:-0}" != 1 ]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
   (
     export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0
-    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd "$san" && ctest --output-on-failure -j "$(nproc)" --timeout 600
   )
