@@ -9,8 +9,10 @@
 // password; the pass runs once with the backend's own work factor and once with a low one (as the
 // tests use), and the difference is the hashing.
 //
-//   bench_sync [--users N] [--lessons N] [--topics N] [--paced]
-// --paced adds a third run that sleeps to the 1/60 s frame boundary, as a vsync'd frame loop would.
+//   bench_sync [--users N] [--lessons N] [--topics N] [--paced | --paced-only]
+// --paced adds a third run paced to the 1/60 s frame boundary as the app's loop is: it rests to the
+// next frame taking answers in as they arrive, and the pass goes on between frames. --paced-only runs
+// that one alone.
 #include "backend/TovraCommunications.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserData.h"
@@ -153,6 +155,7 @@ struct RunResult {
     std::vector<double> updateMs, lessonMs, requestMs;
     std::vector<int> framesPerRequest;
     std::vector<Frame> frames;
+    std::vector<Frame> between;     // work done between frames (paced runs)
     std::vector<double> userTailMs; // last answer of a user to the next user's update: file write, next file
     std::vector<double> saveMs; // one SaveUserData of a pending user (write, fsync, rename), before the pass
     int acceptedUsers = 0, acceptedLessons = 0, failedLines = 0;
@@ -280,8 +283,27 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
         auto nextFrame = Clock::now();
         while (TovraSaveCache::synching && Clock::now() < deadline) {
             if (config.paced) {
+                // As the app's loop rests to the next frame: answers are taken in as they arrive and
+                // the pass goes on between frames.
                 nextFrame += std::chrono::microseconds(16667);
-                std::this_thread::sleep_until(nextFrame);
+                auto& http = engine::HttpClient::Instance();
+                while (Clock::now() < nextFrame) {
+                    if (http.RunningCount() == 0) {
+                        std::this_thread::sleep_until(nextFrame);
+                        break;
+                    }
+                    if (!http.WaitForActivity(
+                            std::chrono::duration<double>(nextFrame - Clock::now()).count()))
+                        continue;
+                    // The main thread's work once an answer is in: the routines it lets go on.
+                    Frame between;
+                    current = &between;
+                    auto t0 = Clock::now();
+                    bool ran = h.world().RunBetweenFrames();
+                    between.ms = Ms(Clock::now() - t0);
+                    current = nullptr;
+                    if (ran) result.between.push_back(between);
+                }
             }
             Frame f;
             current = &f;
@@ -374,6 +396,12 @@ void PrintRun(const RunResult& r, const Shape& shape) {
     std::size_t over =
         std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > kFramePeriodMs; });
     std::printf("frames over the period     %10zu\n", over);
+    if (r.config.paced) {
+        std::vector<double> betweenMs;
+        for (auto& f : r.between)
+            betweenMs.push_back(f.ms);
+        row("work between frames", Summarise(betweenMs));
+    }
 
     std::vector<const Frame*> slow;
     for (auto& f : r.frames)
@@ -392,7 +420,7 @@ void PrintRun(const RunResult& r, const Shape& shape) {
 
 int main(int argc, char** argv) {
     Shape shape;
-    bool paced = false;
+    bool paced = false, pacedOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto number = [&](int& out) {
@@ -409,8 +437,12 @@ int main(int argc, char** argv) {
             number(shape.topics);
         else if (a == "--paced")
             paced = true;
+        else if (a == "--paced-only")
+            paced = pacedOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--users N] [--lessons N] [--topics N] [--paced]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--users N] [--lessons N] [--topics N] [--paced | --paced-only]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -436,6 +468,7 @@ int main(int argc, char** argv) {
     std::vector<RunConfig> configs{
         {"backend's work factor", backend::PasswordHasher::DefaultIterations, false},
         {"low work factor", lowIterations, false}};
+    if (pacedOnly) configs.clear();
     if (paced) configs.push_back({"low work factor, paced", lowIterations, true});
     std::vector<RunResult> results;
     bool ok = true;

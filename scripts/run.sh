@@ -5,17 +5,49 @@
 # Arguments go to tovra (see `tovra --help`).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
 build=${TOVRA_BUILD_DIR:-$root/build}
-TOVRA_BUILD_DIR=$build bash "$root/scripts/build.sh" -DTOVRA_BENCH=OFF >/dev/null
 
-# The app data folder: the one given with --data-dir, else the per-user default.
+# The app data folder: the one given with --data-dir, else the per-user default (as tovra takes
+# it); and the log file, when one is asked for.
 data=${XDG_DATA_HOME:-$HOME/.local/share}/Tovra
+log_file=""
+help=0
 prev=""
 for a in "$@"; do
   if [ "$prev" = "--data-dir" ]; then data=$a; fi
+  if [ "$prev" = "--log-file" ]; then log_file=$a; fi
+  if [ "$a" = "--help" ] || [ "$a" = "-h" ]; then help=1; fi
   prev=$a
 done
+
+if [ "$help" = 1 ]; then
+  # Only words: nothing is installed, built, started or made.
+  cat <<HELP
+Usage: bash scripts/run.sh [tovra options]
+
+Installs what the app needs (scripts/setup.sh), builds it into ${build}
+(TOVRA_BUILD_DIR changes it) and runs it: in a window when there is a display, headless otherwise.
+A reference backend, tovra-backend, starts on loopback beside it, with its database, app token and
+log in the data folder's backend/ folder; set TOVRA_DEVELOPMENT_HOST to use another backend
+instead (none is started then).
+
+  data folder  ${data}
+  backend      ${data}/backend/ (backend.db, app-token, backend.log)
+  app log      standard error, this terminal${log_file:+, and $log_file}
+
+HELP
+  if [ -x "$build/tovra" ]; then
+    echo "The app's own options (tovra --help):"
+    echo
+    "$build/tovra" "$@"
+  else
+    echo "The app's own options: build it first (bash scripts/build.sh), then $build/tovra --help."
+  fi
+  exit 0
+fi
+
+bash "$root/scripts/setup.sh"
+TOVRA_BUILD_DIR=$build bash "$root/scripts/build.sh" -DTOVRA_BENCH=OFF >/dev/null
 mkdir -p "$data/backend"
 
 if [ -z "${TOVRA_APP_TOKEN:-}" ]; then
@@ -45,6 +77,9 @@ if [ -z "${TOVRA_DEVELOPMENT_HOST:-}" ]; then
     echo "tovra-backend did not start (see $log); the app runs offline."
   fi
 fi
+
+echo "Data folder: $data"
+echo "App log: standard error, this terminal${log_file:+, and $log_file}"
 
 args=(--content "$root/content")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

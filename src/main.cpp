@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -120,6 +121,21 @@ std::optional<Options> Parse(int argc, char** argv, bool& help) {
     return o;
 }
 
+// What this run would use, named in the help: the data folder (made only by a real run) and the
+// log's destinations.
+void PrintWhereThingsGo(const Options& o) {
+    std::error_code ec;
+    const std::string chosen = o.dataDir.empty() ? engine::AppData::DefaultPath() : o.dataDir;
+    const std::filesystem::path data = std::filesystem::absolute(chosen, ec);
+    const std::string shown = ec ? chosen : data.lexically_normal().string();
+    std::printf("\nThis run:\n  data folder  %s%s\n  settings     %s/settings.json\n", shown.c_str(),
+                o.dataDir.empty() ? " (the default; --data-dir changes it)" : "", shown.c_str());
+    if (o.logFile.empty())
+        std::printf("  log          standard error (--log-file FILE keeps a copy)\n");
+    else
+        std::printf("  log          standard error and %s\n", o.logFile.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +143,7 @@ int main(int argc, char** argv) {
     auto options = Parse(argc, argv, help);
     if (help) {
         std::fputs(kUsage, stdout);
+        PrintWhereThingsGo(options ? *options : Options{});
         return 0;
     }
     if (!options) return 2;
@@ -249,6 +266,22 @@ int main(int argc, char** argv) {
     }
     if (!engine::SceneManager::LoadSceneNow(first)) return 1;
 
+    // Sleeps until the time; while requests are out, takes their answers in as they arrive and lets
+    // the routines awaiting them go on at once, so a chain of requests moves at the network's pace,
+    // not one request a frame.
+    auto restUntil = [&](auto until) {
+        auto& http = engine::HttpClient::Instance();
+        for (;;) {
+            const double left =
+                std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return;
+            if (http.RunningCount() == 0) {
+                std::this_thread::sleep_until(until);
+                return;
+            }
+            if (http.WaitForActivity(left)) world.RunBetweenFrames();
+        }
+    };
     const double step = 1.0 / 60.0;
     // The longest rest: a safety net for anything that advances with time unannounced.
     const double maxRest = 0.5;
@@ -273,7 +306,7 @@ int main(int argc, char** argv) {
                 // Headless app time outruns the clock on the wall, but no server answers faster for
                 // it: while a request is out, a frame takes its real sixtieth of a second, so a run of
                 // so many seconds gives the network those seconds too.
-                std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(step));
+                restUntil(frameStart + std::chrono::duration<double>(step));
             }
             continue;
         }
@@ -282,7 +315,7 @@ int main(int argc, char** argv) {
         const double due = world.SecondsUntilDue();
         rested = due > 0;
         if (!rested) {
-            std::this_thread::sleep_until(nextFrame);
+            restUntil(nextFrame);
             continue;
         }
         // Nothing moves: rest until the next timed thing, an event or a wake-up, but never closer

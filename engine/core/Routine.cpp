@@ -76,9 +76,10 @@ void WaitUntil::await_suspend(Routine::Handle h) {
     r->scheduler->SuspendPoll(*r, predicate);
 }
 
-void detail::SuspendPolling(Routine::Handle h, std::function<bool()> poll) {
+void detail::SuspendPolling(Routine::Handle h, std::function<bool()> poll, bool betweenFrames) {
     auto* r = h.promise().record;
     r->scheduler->SuspendPoll(*r, std::move(poll));
+    r->pollBetweenFrames = betweenFrames;
 }
 
 bool RoutineHandle::IsDone() const {
@@ -159,6 +160,7 @@ void RoutineScheduler::Resume(std::uint64_t id, std::uint32_t seq) {
     }
     r->wait = RoutineRecord::Wait::None;
     r->poll = nullptr;
+    r->pollBetweenFrames = false;
     ++r->waitSeq;
     ++resumes_;
     Run(*r, r->stack.back());
@@ -338,6 +340,27 @@ void RoutineScheduler::Tick() {
     std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.id < b.id; });
     for (auto& e : due)
         Resume(e.id, e.seq);
+}
+
+std::size_t RoutineScheduler::ResumeBetweenFrames() {
+    std::vector<Entry> due;
+    for (auto& e : polling_) {
+        RoutineRecord* r = Find(e.id);
+        if (!r || r->waitSeq != e.seq || !r->pollBetweenFrames || r->running) continue;
+        try {
+            if (!r->poll || r->poll()) due.push_back(e);
+        } catch (const std::exception&) {
+            // Left for the frame's own poll, which reports and stops the routine.
+        }
+    }
+    std::erase_if(polling_, [&](const Entry& e) {
+        return std::any_of(due.begin(), due.end(),
+                           [&](const Entry& d) { return d.id == e.id && d.seq == e.seq; });
+    });
+    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.id < b.id; });
+    for (auto& e : due)
+        Resume(e.id, e.seq);
+    return due.size();
 }
 
 void RoutineScheduler::TickEndOfFrame() {

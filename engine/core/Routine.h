@@ -128,8 +128,10 @@ inline WaitUntil Until(std::function<bool()> p) {
 }
 
 namespace detail {
-void SuspendPolling(Routine::Handle h, std::function<bool()> poll);
-}
+// betweenFrames: the wait may also end between two frames, as soon as the poll holds (see
+// World::RunBetweenFrames).
+void SuspendPolling(Routine::Handle h, std::function<bool()> poll, bool betweenFrames = false);
+} // namespace detail
 
 template <class T>
 struct Routine::PollAwaiter {
@@ -138,7 +140,11 @@ struct Routine::PollAwaiter {
     bool await_ready() const { return !target || target->IsDone(); }
     [[gnu::noinline]] void await_suspend(Handle h) {
         std::shared_ptr<T> t = target;
-        detail::SuspendPolling(h, [t] { return t->IsDone(); });
+        constexpr bool betweenFrames = requires {
+            T::kResumesBetweenFrames;
+        };
+        detail::SuspendPolling(
+            h, [t] { return t->IsDone(); }, betweenFrames);
     }
     void await_resume() const noexcept {}
 };

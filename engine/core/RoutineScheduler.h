@@ -31,6 +31,7 @@ struct RoutineRecord {
     std::uint32_t waitSeq = 0;
     std::uint64_t waitFrame = 0;
     std::function<bool()> poll;
+    bool pollBetweenFrames = false;
 };
 
 // Runs every routine of one world: timed waits in heaps, the other waits in per-kind lists, all
@@ -60,6 +61,9 @@ public:
     // The routines phase of the frame BeginFrame opened, and that frame's end.
     void Tick();
     void TickEndOfFrame();
+    // Resumes, outside any frame, the routines whose wait may end between frames and whose poll now
+    // holds; how many it resumed.
+    std::size_t ResumeBetweenFrames();
     // Stops every routine; one in the middle of its step (the caller, or what awaits it) is marked
     // and goes once the step returns, since its frame is still in use.
     void StopEverything();

@@ -429,6 +429,16 @@ void World::Step(double realDelta) {
     if (shutdownAsked_) Shutdown();
 }
 
+bool World::RunBetweenFrames() {
+    if (inFrame_ || quitting_) return false;
+    inFrame_ = true;
+    const bool ran = routines_.ResumeBetweenFrames() > 0;
+    inFrame_ = false;
+    if (ran) awake_ = true;
+    if (shutdownAsked_) Shutdown();
+    return ran;
+}
+
 void World::WakeAt(double unscaledTime) {
     wakeAt_ = std::min(wakeAt_, unscaledTime);
 }

@@ -128,6 +128,10 @@ public:
     // Real seconds from now until the next frame is due: 0 for at once, infinity when nothing is
     // due before the next event.
     double SecondsUntilDue() const;
+    // Between two frames, resumes the routines waiting on something that has just finished outside
+    // the world (a request answered while the loop rests), so that what they do next (the next
+    // request) need not wait for a frame. The clock stays that of the last frame. True when any ran.
+    bool RunBetweenFrames();
 
     // ---- delayed calls ----
     void Invoke(Component* c, const std::string& method, double seconds);

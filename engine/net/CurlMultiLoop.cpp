@@ -17,6 +17,11 @@ void PerformOnce(void* multi, const std::function<void(void* easy, int result)>&
     }
 }
 
+void Poll(void* multi, double seconds) {
+    const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
+    curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, ms, nullptr);
+}
+
 bool WaitUntilIdle(void* multi, double timeoutSeconds, const std::function<bool()>& pumpUntilIdle) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(std::max(0.0, timeoutSeconds));

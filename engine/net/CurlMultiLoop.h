@@ -10,6 +10,9 @@ namespace engine::net_detail {
 // Drives the multi handle's transfers once and reports each one that has ended.
 void PerformOnce(void* multi, const std::function<void(void* easy, int result)>& ended);
 
+// Sleeps on the handle's sockets until one has something, or at most this long.
+void Poll(void* multi, double seconds);
+
 // Calls pumpUntilIdle (which pumps and says whether nothing is running any more) until it says so
 // or the time is up, sleeping on the handle's sockets in between. False when the time ran out.
 bool WaitUntilIdle(void* multi, double timeoutSeconds, const std::function<bool()>& pumpUntilIdle);

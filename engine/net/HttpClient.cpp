@@ -241,6 +241,15 @@ void HttpClient::Pump() {
     net_detail::PerformOnce(multi, [this](void* easy, int result) { Complete(easy, result); });
 }
 
+bool HttpClient::WaitForActivity(double seconds) {
+    if (!multi || running.empty()) return false;
+    const std::size_t before = running.size();
+    Pump(); // requests added since the last pump go out before the wait
+    if (running.size() == before) net_detail::Poll(multi, seconds);
+    Pump();
+    return running.size() < before;
+}
+
 bool HttpClient::WaitAll(double timeoutSeconds) {
     return net_detail::WaitUntilIdle(multi, timeoutSeconds, [this] {
         Pump();

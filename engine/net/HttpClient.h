@@ -52,6 +52,10 @@ public:
 
     // Advances every transfer without blocking and completes the finished ones.
     void Pump();
+    // Sleeps on the sockets of the running requests for at most this long (returns at once when none
+    // runs), then pumps; true when a request finished. A loop resting between frames calls this, so
+    // an answer is taken in as it arrives rather than at the next frame.
+    bool WaitForActivity(double seconds);
     // Pumps, sleeping on the sockets in between, until nothing runs or the time is up. For tests
     // and shutdown. True when every request is done.
     bool WaitAll(double timeoutSeconds);

@@ -23,6 +23,8 @@ public:
     HttpRequest& operator=(const HttpRequest&) = delete;
 
     bool IsDone() const { return done; }
+    // A routine awaiting a request may resume as soon as the answer is in, between frames too.
+    static constexpr bool kResumesBetweenFrames = true;
     // 0 until a response arrives, and when the transfer failed before one did.
     long StatusCode() const { return statusCode; }
     // The response body, also for error statuses (servers put their reason there).

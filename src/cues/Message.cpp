@@ -1,7 +1,9 @@
 #include "cues/Message.h"
 
 #include "cues/MessageManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/core/SceneObject.h"
 
 TOVRA_REGISTER_TYPE(Message, "Message");
 TOVRA_REGISTER_TYPE(CueObject, "CueObject");
@@ -19,10 +21,17 @@ void ApplyActivation(engine::SceneObject* obj, EActivation activation) {
 namespace {
 void Deliver(engine::SceneObject* obj, const std::string& message, bool broadcast) {
     if (!obj || message.empty()) return;
-    if (broadcast)
-        engine::BroadcastMessage(obj, message, engine::Receiver::Optional);
-    else
-        engine::SendMessage(obj, message, engine::Receiver::Optional);
+    const bool answered = broadcast ? engine::BroadcastMessage(obj, message, engine::Receiver::Optional)
+                                    : engine::SendMessage(obj, message, engine::Receiver::Optional);
+#ifndef NDEBUG
+    // Cue messages may go unanswered, so a misspelt one passes without a word: the content check
+    // finds those of the shipped content, this line the others while a scene is being made.
+    if (!answered)
+        engine::Log::Warning("Message \"" + message + "\" to '" + obj->Path() +
+                             "': nothing active there answers it");
+#else
+    (void)answered;
+#endif
 }
 
 // The object's state before a cue reaches it: the opposite of the cue's activation.

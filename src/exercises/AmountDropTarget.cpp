@@ -4,6 +4,7 @@
 #include "screens/Screen.h"
 #include "userdata/LessonTopic.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 
@@ -21,6 +22,7 @@ void AmountDropTarget::Register(engine::TypeBuilder<AmountDropTarget>& t) {
     t.Setting("goalMessages", &AmountDropTarget::goalMessages);
     t.Message("OnDrop",
               static_cast<void (AmountDropTarget::*)(engine::PointerEventData*)>(&AmountDropTarget::OnDrop));
+    t.Message("Stop", &AmountDropTarget::Stop);
 }
 
 void AmountDropTarget::Start() {
@@ -65,4 +67,9 @@ void AmountDropTarget::OnDrop(engine::PointerEventData& e) {
             m.Send();
     else
         StartRoutine(dropSFX.CueIn(cachedAudio()));
+}
+
+void AmountDropTarget::Stop() {
+    if (auto* source = cachedAudio()) source->Stop();
+    StopAllRoutines();
 }

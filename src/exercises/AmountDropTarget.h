@@ -32,6 +32,8 @@ public:
 
     void OnDrop(engine::PointerEventData& e) override;
     void OnDrop(engine::PointerEventData* e);
+    // Silences its sounds: another voice of the screen began.
+    void Stop();
 
     static void Register(engine::TypeBuilder<AmountDropTarget>& t);
 

@@ -3,6 +3,7 @@
 #include "exercises/CalculatorAmounts.h"
 #include "textentry/TextWithPlaceHolder.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -17,6 +18,7 @@ void TypedAmountsCheck::Register(engine::TypeBuilder<TypedAmountsCheck>& t) {
     t.Setting("wrongSFX", &TypedAmountsCheck::wrongSFX);
     t.Setting("rightMessages", &TypedAmountsCheck::rightMessages);
     t.Message("Check", &TypedAmountsCheck::Check);
+    t.Message("Stop", &TypedAmountsCheck::Stop);
 }
 
 void TypedAmountsCheck::Check() {
@@ -50,4 +52,9 @@ void TypedAmountsCheck::Check() {
     done_ = true;
     for (const Message& m : rightMessages)
         m.Send();
+}
+
+void TypedAmountsCheck::Stop() {
+    if (auto* source = cachedAudio()) source->Stop();
+    StopAllRoutines();
 }

@@ -23,6 +23,8 @@ public:
     std::vector<Message> rightMessages;
 
     void Check();
+    // Silences its sound: another voice of the screen began.
+    void Stop();
     bool done() const { return done_; }
 
     static void Register(engine::TypeBuilder<TypedAmountsCheck>& t);

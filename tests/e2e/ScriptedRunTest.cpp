@@ -86,11 +86,46 @@ TEST_F(ScriptedRun, TheUiDemoAnswersClicksDragsAndTyping) {
     EXPECT_TRUE(fieldChanged) << "field unchanged";
 }
 
-TEST(TovraHelp, NamesTheScriptCommands) {
-    fs::path dir = fs::temp_directory_path();
+TEST(TovraHelp, NamesTheScriptCommandsTheDataFolderInUseAndWhereTheLogGoes) {
+    e2e::RunFolder folder("help");
+    const fs::path dir = folder.path();
     Outcome r = Tovra({"--help"}, dir);
     EXPECT_EQ(r.status, 0);
     for (const char* w :
          {"--script FILE", "--screenshot FILE", "until-active PATH [TIMEOUT]", "expect-text PATH TEXT"})
         EXPECT_NE(r.output.find(w), std::string::npos) << w;
+    EXPECT_NE(r.output.find("log          standard error (--log-file FILE keeps a copy)"), std::string::npos)
+        << r.output;
+
+    // The folder and the log file of this command line; asking for help makes neither.
+    const fs::path data = dir / "tablet", log = dir / "run.log";
+    r = Tovra({"--data-dir", data.string(), "--log-file", log.string(), "--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("data folder  " + data.string() + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("settings     " + (data / "settings.json").string()), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("log          standard error and " + log.string()), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(log));
+}
+
+// A newcomer's first question of the run script: answered without installing, building, starting a
+// backend or making a database.
+TEST(RunScriptHelp, SaysWhereTheDataFolderAndTheLogAreAndStartsNothing) {
+    e2e::RunFolder folder("runhelp");
+    const fs::path data = folder.path() / "tablet";
+    const std::string build = fs::path(TOVRA_EXE).parent_path().string();
+    Outcome r = e2e::RunProgram({"/bin/bash", std::string(TOVRA_SOURCE_DIR) + "/scripts/run.sh", "--help",
+                                 "--data-dir", data.string()},
+                                folder.path() / "output.txt", 60,
+                                {"TOVRA_BUILD_DIR=" + build, "HOME=" + folder.path().string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Usage: bash scripts/run.sh"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("data folder  " + data.string() + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("app log      standard error"), std::string::npos) << r.output;
+    // The app's own options follow, for the same command line.
+    EXPECT_NE(r.output.find("--script FILE"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("tovra-backend at"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(data)) << "no data folder, no backend database";
 }

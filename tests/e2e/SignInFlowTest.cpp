@@ -76,6 +76,16 @@ void WriteLearner(const fs::path& dataDir) {
                                            engine::Json::ToJson(UserDataContainer(u))));
 }
 
+// The script played on a tablet whose backend is the one at that address.
+e2e::TovraRun RunOnline(const e2e::RunFolder& run, const std::string& steps, const std::string& base) {
+    return e2e::RunTovra(
+        {"--headless", "--data-dir", (run.path() / "data").string(), "--script", run.Script(steps)},
+        run.path() / "output.txt", 120,
+        {"TOVRA_DEVELOPMENT_HOST=" + base, "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+         "TOVRA_CONNECTIVITY_URL=" + base + "/", "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy",
+         "SDL_AUDIODRIVER=dummy"});
+}
+
 } // namespace
 
 TEST(SignInFlow, OfflineTheIdentityNumberAndPasswordOpenTheWelcomeAndTheModuleMenu) {
@@ -230,12 +240,7 @@ TEST(SignInFlow, OnlineAFreshTabletSignsInThroughTheBackendAndKeepsTheLearnersFi
           << "wait 0.5\n"
           << "expect-text Canvas/Nombre \"Rosa\"\n"
           << "quit\n";
-    const std::string script = run.Script(steps.str());
-    auto result = e2e::RunTovra(
-        {"--headless", "--data-dir", (dir / "data").string(), "--script", script}, dir / "output.txt", 120,
-        {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-         "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy",
-         "SDL_AUDIODRIVER=dummy"});
+    auto result = RunOnline(run, steps.str(), server.base());
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("luna7"), std::string::npos) << "no password reaches the log";
     auto file = engine::Files::Read((dir / "data" / "userDataCache_0801199077777.db").string());
@@ -281,12 +286,7 @@ TEST(SignInFlow, OnlineADamagedFileOnTheTabletIsLeftAsItIsAndTheLearnerIsToldWhy
           << "wait 2\n"
           << "shot " << run.Shot("panel.png") << "\n"
           << "quit\n";
-    const std::string script = run.Script(steps.str());
-    auto result = e2e::RunTovra(
-        {"--headless", "--data-dir", (dir / "data").string(), "--script", script}, dir / "output.txt", 120,
-        {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-         "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none", "SDL_VIDEODRIVER=dummy",
-         "SDL_AUDIODRIVER=dummy"});
+    auto result = RunOnline(run, steps.str(), server.base());
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(server.To("/user/session").empty()) << "nothing is asked for a learner the tablet has";
     EXPECT_EQ(engine::Files::Read(file.string()), damaged) << "the file is left as it is";

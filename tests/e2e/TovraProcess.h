@@ -24,11 +24,10 @@ struct TovraRun {
     std::string output;
 };
 
-// Extra environment entries ("NAME=value") come before the test's own, so they win.
-inline TovraRun RunTovra(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
-                         int limitSeconds = 60, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> all{TOVRA_EXE};
-    all.insert(all.end(), args.begin(), args.end());
+// A program and its arguments (all[0] is the program's path). Extra environment entries
+// ("NAME=value") come before the test's own, so they win.
+inline TovraRun RunProgram(const std::vector<std::string>& all, const std::filesystem::path& outputFile,
+                           int limitSeconds = 60, const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> argv;
     for (auto& a : all)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -67,6 +66,13 @@ inline TovraRun RunTovra(const std::vector<std::string>& args, const std::filesy
     ss << in.rdbuf();
     r.output = ss.str();
     return r;
+}
+
+inline TovraRun RunTovra(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
+                         int limitSeconds = 60, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> all{TOVRA_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all, outputFile, limitSeconds, extraEnv);
 }
 
 // A data folder where the start scene's first-run tour was already seen, for runs that go straight

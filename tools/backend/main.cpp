@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include <pthread.h>
@@ -11,6 +12,7 @@
 #include "BackendService.h"
 #include "DashboardRoutes.h"
 #include "PasswordVault.h"
+#include "PostgresBackendStore.h"
 #include "SqliteBackendStore.h"
 #include "SqliteDashboardStore.h"
 #include "StaffCommand.h"
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     const BackendOptions& options = parsed.options;
 
     if (!options.addStaff.empty() || !options.removeStaff.empty()) {
+        if (IsPostgresUri(options.db)) {
+            std::cerr << "tovra-backend: staff accounts are kept in a SQLite database only\n";
+            return 2;
+        }
         try {
             // The app's tables first: the dashboard's summaries are kept from them.
             SqliteBackendStore appStore(options.db);
@@ -75,18 +81,29 @@ int main(int argc, char** argv) {
             serviceOptions.passwordKey = PasswordVault::LoadOrCreateKeyFile(options.keyFile, &created);
             if (created) std::cerr << "tovra-backend: made a new password key in " << options.keyFile << "\n";
         }
-        SqliteBackendStore store(options.db);
-        SqliteDashboardStore dashboardStore(options.db);
-        DashboardOptions dashboardOptions;
-        dashboardOptions.towns = serviceOptions.towns;
-        dashboardOptions.townIdOffset = options.townIdOffset;
-        DashboardRoutes dashboard(dashboardStore, std::move(dashboardOptions));
-        BackendService service(store, std::move(serviceOptions));
+        std::unique_ptr<BackendStore> store;
+        std::unique_ptr<SqliteDashboardStore> dashboardStore;
+        std::unique_ptr<DashboardRoutes> dashboard;
+        if (IsPostgresUri(options.db)) {
+            store = std::make_unique<PostgresBackendStore>(options.db,
+                                                           static_cast<std::size_t>(options.dbConnections));
+            std::cerr
+                << "tovra-backend: the dashboard is served from a SQLite database only; not on this one\n";
+        } else {
+            store = std::make_unique<SqliteBackendStore>(options.db);
+            dashboardStore = std::make_unique<SqliteDashboardStore>(options.db);
+            DashboardOptions dashboardOptions;
+            dashboardOptions.towns = serviceOptions.towns;
+            dashboardOptions.townIdOffset = options.townIdOffset;
+            dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(dashboardOptions));
+        }
+        BackendService service(*store, std::move(serviceOptions));
         HttpServer::Options serverOptions;
         serverOptions.maxConnectionsPerClient = options.clientConnections;
         serverOptions.workers = options.workers;
+        serverOptions.trustedProxies = options.trustedProxies;
         BackendServer server(service, options.token, serverOptions);
-        server.AddRoutes([&dashboard](HttpServer& http) { dashboard.AddTo(http); });
+        if (dashboard) server.AddRoutes([&dashboard](HttpServer& http) { dashboard->AddTo(http); });
         int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";

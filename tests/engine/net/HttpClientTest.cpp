@@ -1,5 +1,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -124,6 +126,43 @@ protected:
     engine::HttpFields lastParams;
     std::map<std::string, std::string> lastHeaders;
 };
+
+// Sends its requests one after the other, each from the answer of the one before.
+class RequestChain : public engine::Component {
+public:
+    HttpClient* client = nullptr;
+    std::string url;
+    int count = 0, answered = 0;
+    std::uint64_t lastAnswerFrame = 0;
+    void Start() override { StartRoutine(Chain(), "Chain"); }
+    engine::Routine Chain() {
+        for (int i = 0; i < count; ++i) {
+            auto request = client->Get(url);
+            co_await request;
+            if (!request->IsError()) ++answered;
+            lastAnswerFrame = engine::Time::frameCount();
+        }
+    }
+    static void Register(engine::TypeBuilder<RequestChain>& t) { t.Base<engine::Component>(); }
+};
+TOVRA_REGISTER_TYPE(RequestChain, "tests.RequestChain");
+
+TEST_F(HttpClientTest, AChainOfRequestsGoesOnBetweenFramesAtTheNetworksPace) {
+    engine::testing::Harness h;
+    auto* chain = h.Create("Chain")->AddComponent<RequestChain>();
+    chain->client = &client;
+    chain->url = server.Url("/text");
+    chain->count = 8;
+    h.StepFrames(1); // its start sends the first request
+    // No frame is stepped: the loop rests, taking answers in, and the routine sends the next one.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (chain->answered < chain->count && Clock::now() < deadline)
+        if (client.WaitForActivity(0.5)) h.world().RunBetweenFrames();
+    EXPECT_EQ(chain->answered, chain->count);
+    EXPECT_EQ(chain->lastAnswerFrame, h.world().clock().frameCount) << "the answers came between frames";
+    // A wait on anything else still waits for a frame.
+    EXPECT_FALSE(h.world().RunBetweenFrames());
+}
 
 TEST_F(HttpClientTest, GetReturnsTheBodyAfterPumping) {
     auto request = client.Get(server.Url("/text"));

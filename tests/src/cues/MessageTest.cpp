@@ -116,6 +116,19 @@ TEST_F(MessageFixture, StaticSendIgnoresEmptyAndNullAndMissingReceivers) {
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(MessageFixture, AnUnansweredMessageIsLoggedInDebugBuildsOnly) {
+    engine::Log::ClearCapture();
+    Message::Send(Target("T"), "Ping", false);
+    Message::Send(Target("T2"), "Pnig", false);
+#ifndef NDEBUG
+    EXPECT_TRUE(engine::Log::Contains("Message \"Pnig\" to 'T2'", engine::LogLevel::Warning));
+#else
+    EXPECT_FALSE(engine::Log::Contains("Pnig"));
+#endif
+    EXPECT_FALSE(engine::Log::Contains("\"Ping\""));
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
+}
+
 TEST_F(MessageFixture, TimeScaleZeroFreezesTheDelaysButNotTheMessages) {
     auto* a = Target("A");
     auto* b = Target("B", false);

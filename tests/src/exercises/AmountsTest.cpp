@@ -5,6 +5,7 @@
 #include "exercises/TypedAmountsCheck.h"
 #include "textentry/TextWithPlaceHolder.h"
 
+#include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 
@@ -107,4 +108,36 @@ TEST_F(ExercisesTest, TypedAmountsAreCheckedAndAWrongOneIsEmptiedWithHelp) {
     h.StepFrames(2);
     EXPECT_EQ(Count("Probe:A"), 1);
     EXPECT_EQ(Count("Probe:B"), 1);
+}
+
+// Another voice of the screen silences them with "Stop": a sound waiting to start never does.
+TEST_F(ExercisesTest, StopSilencesTheBankAndTheCheckBeforeTheirSoundStarts) {
+    Load(
+        std::string(kProbe) + "," +
+        Element("Bank", 600, 300, 250, 200, R"({"type": "engine.ui.Image"}, {"type": "AmountDropTarget",
+             "settings": {"goal": 10, "items": [{"object": "P20"}], "values": [20]}})") +
+        "," + Piece("P20", 900) + "," +
+        Element("Price", 300, 100, 300, 60,
+                R"({"type": "engine.ui.Text"}, {"type": "Tovra.Framework.TextWithPlaceHolder"})") +
+        R"(, {"name": "Check", "components": [{"type": "TypedAmountsCheck", "settings": {"amounts": ["600"]}}]})");
+    auto late = [&](const char* message) {
+        EnhancedAudioClip c = Cue("Probe", message);
+        c.startPause = 1;
+        return c;
+    };
+    auto* bank = Get<AmountDropTarget>("Bank");
+    bank->tooMuchSFX = late("B");
+    auto* check = Find("Check")->GetComponent<TypedAmountsCheck>();
+    check->fields = {engine::Ref<TextWithPlaceHolder>(Get<TextWithPlaceHolder>("Price"))};
+    check->wrongSFX = late("W");
+
+    DragTo(Centre(Find("P20")), Centre(Find("Bank")));
+    Get<TextWithPlaceHolder>("Price")->SetText("500");
+    check->Check();
+    h.StepFrames(2);
+    engine::SendMessage(Find("Bank"), "Stop");
+    engine::SendMessage(Find("Check"), "Stop");
+    h.StepSeconds(1.5);
+    EXPECT_EQ(Count("Probe:B"), 0);
+    EXPECT_EQ(Count("Probe:W"), 0);
 }
