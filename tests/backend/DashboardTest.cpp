@@ -314,33 +314,13 @@ TEST_F(DashboardTest, FiguresFollowLaterWritesAndAreRebuiltForADatabaseWrittenWi
 
     // The same data written by a backend that never had the dashboard open.
     Close();
-    const std::string plain = (dir / "plain.db").string();
-    {
-        dbPath = plain;
-        Open();
-        AddFixture();
-        service.reset();
-        dashboardStore.reset();
-        store.reset();
-    }
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(plain.c_str(), &db), SQLITE_OK);
-        // Every summary table and trigger goes, as if the dashboard had never been there.
-        sqlite3_stmt* stmt = nullptr;
-        std::vector<std::string> drops;
-        sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name LIKE 'dashboard_%'", -1,
-                           &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            if (type == "trigger" || type == "table") drops.push_back("DROP " + type + " IF EXISTS " + name);
-        }
-        sqlite3_finalize(stmt);
-        for (const std::string& d : drops)
-            ASSERT_EQ(sqlite3_exec(db, d.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << d;
-        sqlite3_close(db);
-    }
+    dbPath = NewDatabase("plain");
+    Open();
+    AddFixture();
+    service.reset();
+    dashboardStore.reset();
+    store.reset();
+    DropDashboard();
     Open();
     ASSERT_EQ(AddStaff(*dashboardStore, kStaff, FixedPassword(kStaffPassword), 1000, out, err), 0);
     Serve();

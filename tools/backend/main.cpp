@@ -13,10 +13,35 @@
 #include "DashboardRoutes.h"
 #include "PasswordVault.h"
 #include "PostgresBackendStore.h"
+#include "PostgresDashboardStore.h"
 #include "SqliteBackendStore.h"
 #include "SqliteDashboardStore.h"
 #include "StaffCommand.h"
 #include "TownsData.h"
+
+namespace {
+
+struct Stores {
+    std::unique_ptr<backend::BackendStore> app;
+    std::unique_ptr<backend::DashboardStore> dashboard;
+};
+
+// The app's tables first: the dashboard's summaries are kept from them.
+Stores OpenStores(const backend::BackendOptions& options) {
+    using namespace backend;
+    Stores stores;
+    if (IsPostgresUri(options.db)) {
+        stores.app = std::make_unique<PostgresBackendStore>(options.db,
+                                                            static_cast<std::size_t>(options.dbConnections));
+        stores.dashboard = std::make_unique<PostgresDashboardStore>(options.db);
+    } else {
+        stores.app = std::make_unique<SqliteBackendStore>(options.db);
+        stores.dashboard = std::make_unique<SqliteDashboardStore>(options.db);
+    }
+    return stores;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace backend;
@@ -33,18 +58,12 @@ int main(int argc, char** argv) {
     const BackendOptions& options = parsed.options;
 
     if (!options.addStaff.empty() || !options.removeStaff.empty()) {
-        if (IsPostgresUri(options.db)) {
-            std::cerr << "tovra-backend: staff accounts are kept in a SQLite database only\n";
-            return 2;
-        }
         try {
-            // The app's tables first: the dashboard's summaries are kept from them.
-            SqliteBackendStore appStore(options.db);
-            SqliteDashboardStore store(options.db);
+            Stores stores = OpenStores(options);
             if (!options.addStaff.empty())
-                return AddStaff(store, options.addStaff, TerminalPasswordReader(),
+                return AddStaff(*stores.dashboard, options.addStaff, TerminalPasswordReader(),
                                 PasswordHasher::DefaultIterations, std::cout, std::cerr);
-            return RemoveStaff(store, options.removeStaff, std::cout, std::cerr);
+            return RemoveStaff(*stores.dashboard, options.removeStaff, std::cout, std::cerr);
         } catch (const std::exception& e) {
             std::cerr << "tovra-backend: " << e.what() << "\n";
             return 1;
@@ -81,30 +100,19 @@ int main(int argc, char** argv) {
             serviceOptions.passwordKey = PasswordVault::LoadOrCreateKeyFile(options.keyFile, &created);
             if (created) std::cerr << "tovra-backend: made a new password key in " << options.keyFile << "\n";
         }
-        std::unique_ptr<BackendStore> store;
-        std::unique_ptr<SqliteDashboardStore> dashboardStore;
-        std::unique_ptr<DashboardRoutes> dashboard;
-        if (IsPostgresUri(options.db)) {
-            store = std::make_unique<PostgresBackendStore>(options.db,
-                                                           static_cast<std::size_t>(options.dbConnections));
-            std::cerr
-                << "tovra-backend: the dashboard is served from a SQLite database only; not on this one\n";
-        } else {
-            store = std::make_unique<SqliteBackendStore>(options.db);
-            dashboardStore = std::make_unique<SqliteDashboardStore>(options.db);
-            DashboardOptions dashboardOptions;
-            dashboardOptions.towns = serviceOptions.towns;
-            dashboardOptions.townIdOffset = options.townIdOffset;
-            dashboardOptions.lessonSources = BuiltInLessonSources();
-            dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(dashboardOptions));
-        }
-        BackendService service(*store, std::move(serviceOptions));
+        Stores stores = OpenStores(options);
+        DashboardOptions dashboardOptions;
+        dashboardOptions.towns = serviceOptions.towns;
+        dashboardOptions.townIdOffset = options.townIdOffset;
+        dashboardOptions.lessonSources = BuiltInLessonSources();
+        DashboardRoutes dashboard(*stores.dashboard, std::move(dashboardOptions));
+        BackendService service(*stores.app, std::move(serviceOptions));
         HttpServer::Options serverOptions;
         serverOptions.maxConnectionsPerClient = options.clientConnections;
         serverOptions.workers = options.workers;
         serverOptions.trustedProxies = options.trustedProxies;
         BackendServer server(service, options.token, serverOptions);
-        if (dashboard) server.AddRoutes([&dashboard](HttpServer& http) { dashboard->AddTo(http); });
+        server.AddRoutes([&dashboard](HttpServer& http) { dashboard.AddTo(http); });
         int port = server.Bind(options.host, options.port);
         if (port < 0) {
             std::cerr << "tovra-backend: cannot listen on " << options.host << ":" << options.port << "\n";
