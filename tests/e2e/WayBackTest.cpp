@@ -38,7 +38,7 @@ const Tile kTiles[] = {
     {"Lecciones/Presupuesto", kSharedExit, kSharedExit, kSharedYes},
     {"Lecciones/Bono", "Canvas/Pantalla1", kHudExit, nullptr},
     {"Lecciones/Cajero", kSharedExit, kSharedExit, kSharedYes},
-    {"Lecciones/SaludFinanciera", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/SaludFinanciera", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Juegos/Plaza", "MinigameManager", kHudExit, kSharedYes},
     {"Juegos/Decisiones", "Arbol", kHudExit, kSharedYes},
     {"Juegos/Historias", kSharedExit, kSharedExit, kSharedYes},
