@@ -292,12 +292,14 @@ RunResult RunPass(const RunConfig& config, const Shape& shape) {
                         std::this_thread::sleep_until(nextFrame);
                         break;
                     }
+                    if (!http.WaitForActivity(
+                            std::chrono::duration<double>(nextFrame - Clock::now()).count()))
+                        continue;
+                    // The main thread's work once an answer is in: the routines it lets go on.
                     Frame between;
                     current = &between;
                     auto t0 = Clock::now();
-                    bool ran = http.WaitForActivity(
-                                   std::chrono::duration<double>(nextFrame - Clock::now()).count()) &&
-                               h.world().RunBetweenFrames();
+                    bool ran = h.world().RunBetweenFrames();
                     between.ms = Ms(Clock::now() - t0);
                     current = nullptr;
                     if (ran) result.between.push_back(between);

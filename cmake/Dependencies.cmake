@@ -24,4 +24,4 @@ add_library(tovra_deps INTERFACE)
 target_link_libraries(tovra_deps INTERFACE
   SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image OpenAL::OpenAL box2d::box2d
   nlohmann_json::nlohmann_json CURL::libcurl ICU::uc ICU::i18n fmt::fmt Threads::Threads
-  PkgConfig::SNDFILE PkgConfig::FFMPEG PkgConfig::V4L2)
+  PkgConfig::SNDFILE PkgConfig::V4L2)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes the lessons from their sources in content/lessons/ (see content/lessons/README.md): the
-scenes, screen templates, narration clips (espeak-ng, sox, vorbis-tools) and pictures (rsvg-convert,
-from content/art/). `--check` changes nothing and fails when anything is out of date; it needs none
-of those tools, only Python 3.11."""
+scenes, screen templates, narration clips (espeak-ng, sox, vorbis-tools), pictures (rsvg-convert,
+from content/art/) and the videos the lessons describe (ffmpeg). `--check` changes nothing and fails
+when anything is out of date; it needs none of those tools, only Python 3.11."""
 import os
 import sys
 

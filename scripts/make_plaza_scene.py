@@ -82,7 +82,7 @@ def ui(name, x, y, w, h, components, children=(), oid=None, anchor=(0.5, 0.5), a
 
 
 def text(value, size, colour="#20323f"):
-    return {"type": "engine.ui.Text", "settings": {"text": value, "fontSize": size, "color": colour,
+    return {"type": "engine.ui.Text", "settings": {"text": value, "font": "fonts/Andika-Regular.ttf", "fontSize": size, "color": colour,
                                                  "alignment": "MiddleCenter", "raycastTarget": False}}
 
 

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev libsqlite3-dev libssl-dev
+  libpq-dev postgresql
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   ffmpeg
   libicu-dev

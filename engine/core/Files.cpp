@@ -5,21 +5,40 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace engine {
 namespace fs = std::filesystem;
 
+namespace {
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string* error);
+bool PendingInBackground(const std::string& path);
+} // namespace
+
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    // Background writes of the same file asked for earlier land first, as they would have in order.
+    if (PendingInBackground(path)) WaitForWrites();
+    return WriteWhole(path, bytes, error);
+}
+
+namespace {
+
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
@@ -57,6 +76,141 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
         ::close(dfd);
     }
     return true;
+}
+
+// One thread that writes files whole (temporary copy, fsync, rename) in the order asked for, and
+// knows what each file will hold until its last write is done.
+class FileWriter {
+public:
+    static FileWriter& Instance() {
+        static FileWriter writer;
+        return writer;
+    }
+
+    ~FileWriter() {
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // bytes null: delete the file.
+    void Queue(const std::string& path, std::shared_ptr<const std::string> bytes, std::string what) {
+        const std::string key = Key(path);
+        {
+            std::unique_lock lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            const std::uint64_t serial = ++serial_;
+            latest_[key] = {bytes, serial};
+            queue_.push_back({key, std::move(bytes), std::move(what), serial});
+        }
+        work_.notify_one();
+    }
+
+    // Whether a write or deletion of the file is pending; then `bytes` is what it will hold (null:
+    // it will be gone).
+    bool Pending(const std::string& path, std::shared_ptr<const std::string>* bytes) {
+        std::unique_lock lock(mutex_);
+        auto it = latest_.find(Key(path));
+        if (it == latest_.end()) return false;
+        if (bytes) *bytes = it->second.bytes;
+        return true;
+    }
+
+    // The pending files of a folder, each with whether it will exist.
+    std::vector<std::pair<std::string, bool>> PendingIn(const std::string& dir) {
+        std::vector<std::pair<std::string, bool>> out;
+        const fs::path folder = fs::path(Key(dir));
+        std::unique_lock lock(mutex_);
+        for (auto& [key, latest] : latest_) {
+            fs::path p(key);
+            if (p.parent_path() == folder) out.emplace_back(p.filename().string(), latest.bytes != nullptr);
+        }
+        return out;
+    }
+
+    void WaitAll() {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t upTo = serial_;
+        done_.wait(lock, [&] { return finished_ >= upTo; });
+    }
+
+    void SetListener(Files::WrittenListener listener) {
+        std::unique_lock lock(mutex_);
+        listener_ = std::make_shared<Files::WrittenListener>(std::move(listener));
+    }
+
+private:
+    struct Op {
+        std::string path;
+        std::shared_ptr<const std::string> bytes;
+        std::string what;
+        std::uint64_t serial;
+    };
+    struct Latest {
+        std::shared_ptr<const std::string> bytes;
+        std::uint64_t serial;
+    };
+
+    static std::string Key(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return; // stopping, with everything written
+            Op op = std::move(queue_.front());
+            queue_.pop_front();
+            auto listener = listener_;
+            lock.unlock();
+            bool ok = true;
+            std::string error;
+            if (op.bytes) {
+                ok = WriteWhole(op.path, *op.bytes, &error);
+                if (!ok) Log::Error(op.what + " cannot be written: " + error);
+            } else {
+                std::error_code ec;
+                fs::remove(op.path, ec);
+            }
+            if (op.bytes && listener && *listener) (*listener)(op.path, *op.bytes, ok);
+            lock.lock();
+            // The file holds what it was to hold: later questions go to the disk.
+            if (auto it = latest_.find(op.path); it != latest_.end() && it->second.serial == op.serial)
+                latest_.erase(it);
+            finished_ = op.serial;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<Op> queue_;
+    std::unordered_map<std::string, Latest> latest_;
+    std::shared_ptr<Files::WrittenListener> listener_;
+    std::uint64_t serial_ = 0, finished_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+bool PendingInBackground(const std::string& path) {
+    return FileWriter::Instance().Pending(path, nullptr);
+}
+
+} // namespace
+
+void Files::WriteAtomicInBackground(const std::string& path, std::string bytes, std::string what) {
+    FileWriter::Instance().Queue(path, std::make_shared<const std::string>(std::move(bytes)),
+                                 std::move(what));
+}
+
+void Files::WaitForWrites() {
+    FileWriter::Instance().WaitAll();
+}
+
+void Files::SetWrittenListener(WrittenListener listener) {
+    FileWriter::Instance().SetListener(std::move(listener));
 }
 
 namespace {
@@ -104,6 +258,8 @@ std::size_t Files::RemoveStaleTemporaries(const std::string& dir, std::string_vi
 }
 
 std::string Files::KeepAside(const std::string& path) {
+    if (FileWriter::Instance().Pending(path, nullptr)) WaitForWrites(); // the damaged copy is the disk's
+
     for (int n = 1; n < 1000; ++n) {
         std::string aside = path + ".unreadable" + (n == 1 ? std::string() : "-" + std::to_string(n));
         // No-replace, so that a copy kept earlier survives even a race with another process.
@@ -118,6 +274,10 @@ std::string Files::KeepAside(const std::string& path) {
 }
 
 std::optional<std::string> Files::Read(const std::string& path) {
+    if (std::shared_ptr<const std::string> pending; FileWriter::Instance().Pending(path, &pending)) {
+        if (!pending) return std::nullopt;
+        return *pending;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -126,11 +286,18 @@ std::optional<std::string> Files::Read(const std::string& path) {
 }
 
 bool Files::Exists(const std::string& path) {
+    if (std::shared_ptr<const std::string> pending; FileWriter::Instance().Pending(path, &pending))
+        return pending != nullptr;
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 bool Files::Delete(const std::string& path) {
+    auto& writer = FileWriter::Instance();
+    if (std::shared_ptr<const std::string> pending; writer.Pending(path, &pending)) {
+        writer.Queue(path, nullptr, {});
+        return pending != nullptr || fs::exists(path);
+    }
     std::error_code ec;
     return fs::remove(path, ec);
 }
@@ -169,7 +336,14 @@ std::vector<std::string> Files::List(const std::string& dir, std::string_view pa
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string name = it->path().filename().string();
-        if (Matches(name, pattern)) out.push_back(name);
+        // This process's temporary copies are saves in flight, not files of the folder.
+        if (Matches(name, pattern) && TemporaryWriter(name) != ::getpid()) out.push_back(name);
+    }
+    for (auto& [name, exists] : FileWriter::Instance().PendingIn(dir)) {
+        if (!Matches(name, pattern)) continue;
+        const bool listed = std::find(out.begin(), out.end(), name) != out.end();
+        if (exists && !listed) out.push_back(name);
+        if (!exists && listed) std::erase(out, name);
     }
     std::sort(out.begin(), out.end());
     return out;

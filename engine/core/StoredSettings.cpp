@@ -41,9 +41,7 @@ void EnsureLoaded(State& s) {
 }
 
 void Save(State& s) {
-    std::string error;
-    if (!Files::WriteAtomic(StoredSettings::FilePath(), s.values.Dump(), &error))
-        Log::Error("Stored settings could not be saved: " + error);
+    Files::WriteAtomicInBackground(StoredSettings::FilePath(), s.values.Dump(), "The stored settings");
 }
 
 } // namespace

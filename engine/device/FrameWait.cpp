@@ -3,67 +3,29 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
+#include <thread>
 
 namespace engine {
 namespace {
-
-struct WaitState {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool woken = false;
-    std::atomic<bool> windowed{false};
-    Uint32 wakeEvent = 0;
-};
-
-WaitState& W() {
-    static WaitState w;
-    return w;
-}
-
+bool gWindowed = false;
 } // namespace
 
 void FrameWait::UseWindowEvents(bool windowed) {
-    auto& w = W();
-    if (windowed && !w.wakeEvent) {
-        Uint32 type = SDL_RegisterEvents(1);
-        if (type != static_cast<Uint32>(-1)) w.wakeEvent = type;
-    }
-    w.windowed = windowed && w.wakeEvent;
+    gWindowed = windowed;
 }
 
 void FrameWait::Wait(double seconds) {
-    auto& w = W();
     if (!(seconds > 0)) return;
-    if (w.windowed) {
-        // SDL waits on the window system's connection; a wake posts an event of our own, which the
-        // input pump drops with the others it does not know.
-        int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
-        SDL_WaitEventTimeout(nullptr, std::max(1, ms));
+    seconds = std::min(seconds, 3600.0);
+    if (gWindowed) {
+        // SDL sleeps on the window system's connection and returns with the first event, which the
+        // next frame's input pump then takes.
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(seconds * 1000))));
         return;
     }
-    std::unique_lock lock(w.mutex);
-    w.cv.wait_for(lock, std::chrono::duration<double>(std::min(seconds, 3600.0)), [&] { return w.woken; });
-    w.woken = false;
-}
-
-void FrameWait::Wake() {
-    auto& w = W();
-    if (w.windowed) {
-        SDL_Event e{};
-        e.type = w.wakeEvent;
-        SDL_PushEvent(&e);
-        return;
-    }
-    {
-        std::lock_guard lock(w.mutex);
-        w.woken = true;
-    }
-    w.cv.notify_one();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 } // namespace engine

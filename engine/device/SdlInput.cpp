@@ -118,8 +118,8 @@ bool SdlInput::Pump(const Renderer* renderer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (!Handle(&e, renderer)) keepRunning = false;
-        // Our own wake-ups and the window system's chatter are no input.
-        if (e.type < SDL_USEREVENT && e.type != SDL_SYSWMEVENT) p.hadInput = true;
+        // The window system's own chatter is no input.
+        if (e.type != SDL_SYSWMEVENT) p.hadInput = true;
     }
     ReadAccelerometer();
     return keepRunning;

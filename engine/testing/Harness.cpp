@@ -40,6 +40,7 @@ Harness::~Harness() {
     world_.reset();
     StoredSettings::Reload();
     std::error_code ec;
+    Files::WaitForWrites(); // nothing is written into the folder once it is gone
     if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 

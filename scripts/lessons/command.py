@@ -1,10 +1,12 @@
 """make_lessons: every lesson source of content/lessons/ made into its scene, screen templates,
-clip sources and clips, the lesson HUD, the pictures of content/art/ and the lessons' milestones.
+clip sources and clips, the videos it describes, the lesson HUD, the pictures of content/art/ and
+the lessons' milestones.
 
     python3 scripts/make_lessons.py            make what is out of date
     python3 scripts/make_lessons.py --check    change nothing; list what is out of date (exit 1)
 
-Clips are made only when their text changed, pictures only when their SVG changed."""
+Clips are made only when their text changed, pictures only when their SVG changed, videos only
+when their cards or pictures changed."""
 import argparse
 import glob
 import json
@@ -48,7 +50,7 @@ def progress_file(lessons):
 
 def build_all():
     lessons = [Lesson(CONTENT, path).build() for path in sources()]
-    files, clips = {}, {}
+    files, clips, videos = {}, {}, {}
     scenes = set()
     for l in lessons:
         if l.scene in scenes:
@@ -56,11 +58,15 @@ def build_all():
         scenes.add(l.scene)
         files.update(l.files)
         clips.update(l.clips)
+        for rel, cards in l.videos.items():
+            if rel in videos and videos[rel] != cards:
+                raise LessonError("%s: otra lección ya hace el video %s" % (l.source_name, rel))
+            videos[rel] = cards
     files["templates/lessons/HUD.json"] = dump(hud.template(), [
         GENERATED % "scripts/lessons/hud.py", "The lesson HUD: exit, help, repeat, continue and the exit question."])
     files[PROGRESS] = progress_file(lessons)
     arts = {os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(CONTENT, "art", "*.svg"))}
-    return lessons, files, clips, arts
+    return lessons, files, clips, arts, videos
 
 
 def owned_files():
@@ -72,8 +78,9 @@ def owned_files():
     return out
 
 
-def stale(files, clips, arts):
-    """What is out of date, as (kind, content-relative path) pairs."""
+def stale(files, clips, arts, videos):
+    """What is out of date, as (kind, content-relative path) pairs; videos last, after the
+    pictures."""
     out = []
     for rel, text in sorted(files.items()):
         path = os.path.join(CONTENT, rel)
@@ -89,6 +96,9 @@ def stale(files, clips, arts):
     made = set(files) | set(clips) | {"images/art/%s.png" % a for a in arts}
     for rel in sorted(owned_files() - made):
         out.append(("extra", rel))
+    for rel, cards in sorted(videos.items()):
+        if not media.video_is_fresh(os.path.join(CONTENT, rel), media.video_stamp(CONTENT, cards)):
+            out.append(("video", rel))
     return out
 
 
@@ -103,12 +113,12 @@ def main(argv):
     parser.add_argument("--check", action="store_true", help="change nothing; fail when something is out of date")
     args = parser.parse_args(argv)
     try:
-        lessons, files, clips, arts = build_all()
+        lessons, files, clips, arts, videos = build_all()
     except LessonError as e:
         print("make_lessons: %s" % e, file=sys.stderr)
         return 2
     missing = build_scene_listed(lessons)
-    todo = stale(files, clips, arts)
+    todo = stale(files, clips, arts, videos)
     if args.check:
         for kind, rel in todo:
             print("out of date (%s): content/%s" % (kind, rel))
@@ -129,6 +139,8 @@ def main(argv):
         elif kind == "picture":
             name = os.path.splitext(os.path.basename(rel))[0]
             media.render(os.path.join(CONTENT, "art", name + ".svg"), path)
+        elif kind == "video":
+            media.make_video(path, CONTENT, videos[rel], media.video_stamp(CONTENT, videos[rel]))
         elif kind == "extra":
             os.remove(path)
         print("%s: content/%s" % ({"extra": "removed"}.get(kind, "made"), rel))

@@ -37,6 +37,7 @@ class Lesson:
         self.files = {}  # content-relative path: text
         self.clips = {}  # content-relative path of an .ogg: the text it says
         self.arts = set()
+        self.videos = {}  # content-relative path of an .mp4 this command makes: its cards
         self.needs_keyboard = False
         self.pages = []
 
@@ -62,6 +63,11 @@ class Lesson:
             "mixerGroup": {"asset": "resources/Narracion.json"}, "selectionMethod": 0, "isVoiceOver": True}},
             [GENERATED % self.source_name, "\"%s\"" % text])
         return res
+
+    def video(self, path, cards, page):
+        if path in self.videos and self.videos[path] != cards:
+            raise LessonError("%s: otro video ya se llama %s" % (page.where(), path))
+        self.videos[path] = cards
 
     @staticmethod
     def money(value):

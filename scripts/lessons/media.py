@@ -1,5 +1,6 @@
-"""The lessons' clips and pictures. Each made file carries what it was made from: a clip its spoken
-text and voice in its Vorbis comments, a picture the SHA-256 of its SVG source in a PNG text chunk.
+"""The lessons' clips, pictures and videos. Each made file carries what it was made from: a clip its
+spoken text and voice in its Vorbis comments, a picture the SHA-256 of its SVG source in a PNG text
+chunk, a video the SHA-256 of its cards and pictures in its comment.
 So a file is made again only when its source changed, and the check (which has neither the voice nor
 the renderer) can still tell a stale file from a fresh one."""
 import hashlib
@@ -8,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import wave
 import zlib
 
 # espeak-ng's Latin American Spanish at a calm pace; part of every clip's stamp, so a change here
@@ -67,20 +69,30 @@ def clip_is_fresh(path, text):
     return clip_stamp(path) == (text, VOICE)
 
 
+def _need(tools, package):
+    for tool in tools:
+        if not shutil.which(tool):
+            raise SystemExit("make_lessons: %s is missing (apt-get install %s)" % (tool, package))
+
+
+def _say(text, wav, work):
+    """The text spoken into a WAV file: mono 44.1 kHz, silence trimmed to a short pad, peaks at
+    -1 dBFS (sox -R repeats exactly)."""
+    raw = os.path.join(work, "raw.wav")
+    voice = VOICE.split()
+    subprocess.run([voice[0], "-v", voice[1]] + voice[2:] + ["-w", raw, "--", text], check=True)
+    subprocess.run(["sox", "-R", raw, "-r", "44100", "-c", "1", wav, "silence", "1", "0.02", "0.5%",
+                    "reverse", "silence", "1", "0.02", "0.5%", "reverse", "pad", "0.05", "0.1", "norm", "-1"],
+                   check=True)
+
+
 def speak(path, text):
     """Synthesises the text into an Ogg Vorbis clip at path."""
-    for tool in ("espeak-ng", "sox", "oggenc"):
-        if not shutil.which(tool):
-            raise SystemExit("make_lessons: %s is missing (apt-get install espeak-ng sox vorbis-tools)" % tool)
+    _need(("espeak-ng", "sox", "oggenc"), "espeak-ng sox vorbis-tools")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
-        raw, wav = os.path.join(work, "raw.wav"), os.path.join(work, "clip.wav")
-        voice = VOICE.split()
-        subprocess.run([voice[0], "-v", voice[1]] + voice[2:] + ["-w", raw, "--", text], check=True)
-        # Mono 44.1 kHz, silence trimmed to a short pad, peaks at -1 dBFS; -R repeats exactly.
-        subprocess.run(["sox", "-R", raw, "-r", "44100", "-c", "1", wav, "silence", "1", "0.02", "0.5%",
-                        "reverse", "silence", "1", "0.02", "0.5%", "reverse", "pad", "0.05", "0.1", "norm", "-1"],
-                       check=True)
+        wav = os.path.join(work, "clip.wav")
+        _say(text, wav, work)
         subprocess.run(["oggenc", "--quiet", "--serial", "1", "-q", "4", "-c", "%s=%s" % (TEXT_TAG, text),
                         "-c", "%s=%s" % (VOICE_TAG, VOICE), "-o", path, wav], check=True)
 
@@ -117,8 +129,7 @@ def picture_is_fresh(svg_path, png_path):
 
 def render(svg_path, png_path):
     """Renders the SVG at its own size and stamps the PNG with the source's hash."""
-    if not shutil.which("rsvg-convert"):
-        raise SystemExit("make_lessons: rsvg-convert is missing (apt-get install librsvg2-bin)")
+    _need(("rsvg-convert",), "librsvg2-bin")
     os.makedirs(os.path.dirname(png_path), exist_ok=True)
     data = subprocess.run(["rsvg-convert", "-f", "png", svg_path], check=True, capture_output=True).stdout
     body = SOURCE_KEY.encode("latin-1") + b"\x00" + source_hash(svg_path).encode("latin-1")
@@ -133,3 +144,63 @@ def render(svg_path, png_path):
 def picture_size(png_path):
     data = open(png_path, "rb").read(24)
     return struct.unpack(">II", data[16:24])
+
+
+# ---- videos ----
+
+# The look of a lesson video; part of every video's stamp, so a change here makes every video again.
+VIDEO_LOOK = "640x360 15 fps, x264 crf 28, AAC 48k mono; picture 210 high; Andika Bold 34 caption"
+VIDEO_KEY = "tovra-source="
+
+
+def video_stamp(content, cards):
+    """What a video is made from: its cards, the SVG of each picture, the voice and the look."""
+    h = hashlib.sha256()
+    for c in cards:
+        h.update(repr((c["dibujo"], c["texto"], c["narracion"], c.get("color", ""))).encode("utf-8"))
+        h.update(open(os.path.join(content, "art", c["dibujo"] + ".svg"), "rb").read())
+    h.update((VOICE + VIDEO_LOOK).encode("utf-8"))
+    return h.hexdigest()
+
+
+def video_is_fresh(path, stamp):
+    try:
+        return (VIDEO_KEY + stamp).encode("latin-1") in open(path, "rb").read()
+    except OSError:
+        return False
+
+
+def make_video(path, content, cards, stamp):
+    """One card after another: its picture on its colour, its caption, its sentence said; the
+    stamp goes into the file's comment."""
+    _need(("espeak-ng", "sox", "ffmpeg", "rsvg-convert"), "espeak-ng sox ffmpeg librsvg2-bin")
+    ffmpeg = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+    font = os.path.join(content, "fonts", "Andika-Bold.ttf")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        parts = []
+        for i, c in enumerate(cards):
+            wav, png, caption = (os.path.join(work, "%d.%s" % (i, ext)) for ext in ("wav", "png", "txt"))
+            _say(c["narracion"], wav, work)
+            subprocess.run(["rsvg-convert", "-h", "210", "-o", png, os.path.join(content, "art", c["dibujo"] + ".svg")],
+                           check=True)
+            with open(caption, "w", encoding="utf-8") as f:
+                f.write(c["texto"])
+            with wave.open(wav) as w:
+                seconds = round(w.getnframes() / w.getframerate() + 0.8, 2)
+            part = os.path.join(work, "%d.mp4" % i)
+            subprocess.run(ffmpeg + [
+                "-f", "lavfi", "-i", "color=c=%s:s=640x360:r=15:d=%s" % (c.get("color", "#2a9d8f"), seconds),
+                "-i", png, "-i", wav, "-filter_complex",
+                "[0:v][1:v]overlay=(W-w)/2:24,drawtext=fontfile=%s:textfile=%s:fontcolor=white:fontsize=34:"
+                "x=(w-text_w)/2:y=h-78:box=1:boxcolor=black@0.45:boxborderw=12,format=yuv420p[v];"
+                "[2:a]adelay=300,apad,aresample=22050[a]" % (font, caption),
+                "-map", "[v]", "-map", "[a]", "-t", str(seconds), "-c:v", "libx264", "-preset", "veryslow",
+                "-crf", "28", "-g", "15", "-bf", "0", "-threads", "1", "-c:a", "aac", "-b:a", "48k", "-ac", "1",
+                part], check=True)
+            parts.append(part)
+        listing = os.path.join(work, "list.txt")
+        with open(listing, "w") as f:
+            f.writelines("file '%s'\n" % p for p in parts)
+        subprocess.run(ffmpeg + ["-f", "concat", "-safe", "0", "-i", listing, "-c", "copy", "-metadata",
+                                 "comment=%s%s" % (VIDEO_KEY, stamp), "-movflags", "+faststart", path], check=True)

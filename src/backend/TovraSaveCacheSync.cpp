@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -30,6 +31,13 @@ namespace {
 
 bool TakesPart(const UserData& u) {
     return u.modified_at.empty() && !u.id_code.empty() && u.id_code != "0";
+}
+
+// An accepted user (the backend's id and modified_at) with a lesson the backend has not accepted.
+bool HasUnsentLessons(const UserData& u) {
+    return !u.modified_at.empty() && !u.user_id.empty() && !u.id_code.empty() && u.id_code != "0" &&
+           std::any_of(u.lessons_played.begin(), u.lessons_played.end(),
+                       [](const Lesson& l) { return l.processed_at.empty(); });
 }
 
 // Clears `synching` however the pass ends: also when its object goes away halfway, so no pass can
@@ -97,7 +105,7 @@ engine::Routine TovraSaveCache::SyncAllUsers() {
         if (!user) {
             Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
             LogUnreadable("/" + fileName, error);
-        } else if (TakesPart(*user))
+        } else if (TakesPart(*user) || HasUnsentLessons(*user))
             co_await SyncUser(fileName, std::move(*text), std::move(*user), accepted);
     }
     running.End();
@@ -112,22 +120,31 @@ engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text,
     Log(fmt::format("Synching User: {0} with ID {1}", user.id_code, user.user_id));
     co_await engine::NextFrame();
 
-    engine::HttpFields form{{"user_json", text}};
-    auto request = TovraCommunications::POST("/user/update", &form);
-    co_await request;
     UserRegistrationResult answer;
-    if (!ReadBackendAnswer(*request, static_cast<int>(EUserUpdateResult::Ok), answer) ||
-        (answer.s == static_cast<int>(EUserUpdateResult::Ok) && answer.user_json.id_code != user.id_code)) {
-        // An accepted record of another identity code is no answer for this user either.
-        Log("Failed getting update response from the server.");
-        co_return;
+    if (user.modified_at.empty()) {
+        engine::HttpFields form{{"user_json", text}};
+        auto request = TovraCommunications::POST("/user/update", &form);
+        co_await request;
+        if (!ReadBackendAnswer(*request, static_cast<int>(EUserUpdateResult::Ok), answer) ||
+            (answer.s == static_cast<int>(EUserUpdateResult::Ok) &&
+             answer.user_json.id_code != user.id_code)) {
+            // An accepted record of another identity code is no answer for this user either.
+            Log("Failed getting update response from the server.");
+            co_return;
+        }
+        if (answer.s != static_cast<int>(EUserUpdateResult::Ok)) {
+            Log(fmt::format("Failed getting update response from the server. {0}", answer.m));
+            co_return;
+        }
+        Log(fmt::format("Returned user id {0}", answer.user_json.user_id));
+        ++*accepted;
+    } else {
+        // Accepted before, with a lesson that failed to send: it goes now, without an update, or a
+        // learner who never saves again would never reach the backend with it. The backend takes
+        // a lesson it already holds as a harmless repeat.
+        Log(fmt::format("Sending the lessons of user {0} the backend has not accepted yet.", user.id_code));
+        answer.user_json = user;
     }
-    if (answer.s != static_cast<int>(EUserUpdateResult::Ok)) {
-        Log(fmt::format("Failed getting update response from the server. {0}", answer.m));
-        co_return;
-    }
-    Log(fmt::format("Returned user id {0}", answer.user_json.user_id));
-    ++*accepted;
 
     std::map<int, std::string> lessonsAsRead;
     for (const Lesson& lesson : user.lessons_played)

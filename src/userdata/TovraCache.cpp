@@ -72,9 +72,7 @@ void TovraCache::SaveCache() {
     engine::JsonValue doc = engine::JsonValue::MakeObject();
     for (auto& [k, v] : *held)
         doc.MutObject().emplace_back(k, engine::JsonValue(v));
-    std::string error;
-    if (!engine::Files::WriteAtomic(FilePath(), doc.Dump(), &error))
-        engine::Log::Error("The cache file cannot be written: " + error);
+    engine::Files::WriteAtomicInBackground(FilePath(), doc.Dump(), "The cache file");
 }
 
 void TovraCache::Init() {

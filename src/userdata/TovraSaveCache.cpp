@@ -60,16 +60,12 @@ bool TovraSaveCache::SaveUserData(const UserData& userData) {
     }
     UserDataContainer container(userData);
     std::string text = engine::Json::ToJson(container);
-    std::string error;
-    if (!engine::Files::WriteAtomic(PathFor(userData.id_code), text, &error)) {
-        engine::Log::Error("The user's file " +
-                           PersonalData::FileNameForLog(GetUserDataFileName(userData.id_code)) +
-                           " cannot be written: " + error);
-        return false;
-    }
-    engine::Log::Info(fmt::format("{0} {1} bytes written.",
-                                  PersonalData::FileNameForLog(GetUserDataFileName(userData.id_code)),
-                                  Utf16::ByteCount(text)));
+    const std::string shown = PersonalData::FileNameForLog(GetUserDataFileName(userData.id_code));
+    engine::Log::Info(fmt::format("{0} {1} bytes written.", shown, Utf16::ByteCount(text)));
+    // Written, synced and renamed on the writer's thread: a frame never waits on the disk, and
+    // reading the file back meanwhile gives this text.
+    engine::Files::WriteAtomicInBackground(PathFor(userData.id_code), std::move(text),
+                                           "The user's file " + shown);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // What the backend's server tests share: the records they send, and a fixture that runs the service
-// and its HTTP server in-process on a free loopback port over a fresh database.
+// and its HTTP server in-process on a free loopback port over a fresh database. The same tests run
+// on a SQLite file and, built with TOVRA_TEST_POSTGRES, on a database of the test program's own
+// PostgreSQL server.
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +30,10 @@
 #include "SqliteBackendStore.h"
 #include "TownsData.h"
 #include "engine/core/Log.h"
+#ifdef TOVRA_TEST_POSTGRES
+#include "PostgresBackendStore.h"
+#include "postgres/PostgresTestServer.h"
+#endif
 
 namespace backendtest {
 
@@ -110,8 +116,31 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+#ifdef TOVRA_TEST_POSTGRES
+        static int databases = 0;
+        database = "test_" + std::to_string(++databases);
+        dbPath = PostgresTestServer::Get().Database(database);
+#else
         dbPath = (dir / "backend.db").string();
+#endif
         StartServer();
+    }
+
+    static constexpr bool OnPostgres() {
+#ifdef TOVRA_TEST_POSTGRES
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    // The store the server under test uses: a SQLite file, or a PostgreSQL database.
+    static std::unique_ptr<BackendStore> OpenStore(const std::string& db) {
+#ifdef TOVRA_TEST_POSTGRES
+        return std::make_unique<PostgresBackendStore>(db);
+#else
+        return std::make_unique<SqliteBackendStore>(db);
+#endif
     }
 
     void TearDown() override {
@@ -120,7 +149,7 @@ protected:
     }
 
     void StartServer() {
-        store = std::make_unique<SqliteBackendStore>(dbPath);
+        store = OpenStore(dbPath);
         ServiceOptions options;
         options.passwordKey = key;
         options.hashIterations = 1000;
@@ -173,7 +202,9 @@ protected:
         return Post("/user/session", {{"ps", ps}, {"password", password}});
     }
     // As the app signs in: the code alone.
-    Answer SignIn(const std::string& ps) { return Post("/user/session", {{"ps", ps}}); }
+    Answer SignIn(const std::string& ps) {
+        return Post("/user/session", {{"ps", ps}});
+    }
 
     // A connection from a loopback source address of our choosing (all of 127/8 is loopback on
     // Linux), so the server sees another client; -1 when it cannot be made.
@@ -222,10 +253,11 @@ protected:
     }
 
     // The answer's "s" to a form POST from another client address, or -1.
-    int StatusFrom(const char* sourceAddress, const std::string& path, const httplib::Params& fields) {
+    int StatusFrom(const char* sourceAddress, const std::string& path, const httplib::Params& fields,
+                   const std::string& extraHeaders = "") {
         int fd = ConnectFrom(sourceAddress);
         if (fd < 0) return -1;
-        SendAll(fd, PostRequest(path, httplib::detail::params_to_query_str(fields)));
+        SendAll(fd, PostRequest(path, httplib::detail::params_to_query_str(fields), extraHeaders));
         std::string answer = ReadUntilClosed(fd);
         close(fd);
         std::size_t start = answer.find("\r\n\r\n");
@@ -238,12 +270,14 @@ protected:
     }
 
     std::filesystem::path dir;
+    // The SQLite file, or the PostgreSQL URI and database name.
     std::string dbPath;
+    std::string database;
     std::string key = PasswordVault::NewKey();
     HttpServer::Options serverOptions;
     std::atomic<long> clockSeconds = 1000000;
     std::atomic<int> dateCounter = 0;
-    std::unique_ptr<SqliteBackendStore> store;
+    std::unique_ptr<BackendStore> store;
     std::unique_ptr<BackendService> service;
     std::unique_ptr<BackendServer> server;
     int port = 0;

@@ -396,3 +396,35 @@ TEST_F(BackendServerTest, OneClientCannotHoldMoreThanItsShareOfConnections) {
     for (int fd : held)
         close(fd);
 }
+
+// Behind a reverse proxy every connection comes from the proxy: the client is the address the proxy
+// adds to X-Forwarded-For, and only for a proxy the server was told to trust.
+TEST_F(BackendServerTest, BehindATrustedProxyTheClientIsTheOneItForwards) {
+    StopServer();
+    serverOptions.trustedProxies = {"127.0.0.2"};
+    serverOptions.maxConnectionsPerClient = 2;
+    StartServer();
+    auto signInVia = [&](const char* source, const std::string& forwarded) {
+        return StatusFrom(source, "/user/session", {{"ps", "0801199099999"}},
+                          forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n");
+    };
+    // Whatever a client put before it, the proxy's own entry is the last one.
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(signInVia("127.0.0.2", "203.0.113.7, 10.0.0.1"), 101);
+    EXPECT_EQ(signInVia("127.0.0.2", "10.0.0.1"), 102);
+    EXPECT_EQ(signInVia("127.0.0.2", "203.0.113.7,10.0.0.2"), 101);
+    EXPECT_EQ(signInVia("127.0.0.2", ""), 101); // the proxy itself
+    // A client that is no trusted proxy does not choose its address by a header.
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(signInVia("127.0.0.3", "10.0.0.3"), 101);
+    EXPECT_EQ(signInVia("127.0.0.3", "10.0.0.4"), 102);
+    EXPECT_EQ(signInVia("127.0.0.4", "10.0.0.3"), 101);
+
+    // The proxy's connections carry many clients: the cap per client is not theirs.
+    std::vector<int> held;
+    for (int i = 0; i < 5; ++i)
+        held.push_back(ConnectFrom("127.0.0.2"));
+    EXPECT_EQ(signInVia("127.0.0.2", "10.0.0.5"), 101);
+    for (int fd : held)
+        close(fd);
+}

@@ -28,9 +28,26 @@ std::filesystem::path TempPath(const std::string& name) {
 } // namespace
 
 TEST(BackendOptions, ParsesTheCommandLine) {
-    ParsedOptions p = ParseBackendOptions({"--port", "0", "--db", "a.db", "--host", "0.0.0.0", "--towns",
-                                           "t.csv", "--session-rate", "5", "--key-file", "k.key", "--workers",
-                                           "3", "--client-connections", "7"},
+    ParsedOptions p = ParseBackendOptions({"--port",
+                                           "0",
+                                           "--db",
+                                           "a.db",
+                                           "--host",
+                                           "0.0.0.0",
+                                           "--towns",
+                                           "t.csv",
+                                           "--session-rate",
+                                           "5",
+                                           "--key-file",
+                                           "k.key",
+                                           "--workers",
+                                           "3",
+                                           "--client-connections",
+                                           "7",
+                                           "--db-connections",
+                                           "9",
+                                           "--trusted-proxy",
+                                           "127.0.0.1,::1"},
                                           kToken.c_str(), kKeyHex.c_str());
     EXPECT_EQ(p.error, "");
     EXPECT_EQ(p.options.port, 0);
@@ -41,6 +58,8 @@ TEST(BackendOptions, ParsesTheCommandLine) {
     EXPECT_EQ(p.options.sessionRate, 5);
     EXPECT_EQ(p.options.workers, 3);
     EXPECT_EQ(p.options.clientConnections, 7);
+    EXPECT_EQ(p.options.dbConnections, 9);
+    EXPECT_EQ(p.options.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
     EXPECT_EQ(p.options.keyFile, "k.key"); // the command line wins over the environment
     EXPECT_EQ(p.options.keyHex, "");
 
@@ -60,6 +79,12 @@ TEST(BackendOptions, ParsesTheCommandLine) {
     EXPECT_EQ(fromEnv.options.keyHex, kKeyHex);
     EXPECT_EQ(fromEnv.options.keyFile, "");
     EXPECT_EQ(ParseBackendOptions({"--db", "a.db"}, kToken.c_str(), "").options.keyFile, "a.db.key");
+    ParsedOptions postgres =
+        ParseBackendOptions({"--db", "postgresql://tovra@db/tovra"}, kToken.c_str(), kKeyHex.c_str());
+    EXPECT_EQ(postgres.error, "");
+    EXPECT_EQ(postgres.options.keyFile, "");
+    EXPECT_TRUE(IsPostgresUri("postgres://db/tovra"));
+    EXPECT_FALSE(IsPostgresUri("postgresql.db"));
 
     EXPECT_TRUE(ParseBackendOptions({"--help"}, nullptr).options.help);
 }
@@ -84,6 +109,8 @@ TEST(BackendOptions, RefusesBadCommandLines) {
         {{"--db", "a.db", "--session-rate", "-3"}, kToken.c_str(), "--session-rate"},
         {{"--db", "a.db", "--workers", "0"}, kToken.c_str(), "--workers needs a whole number"},
         {{"--db", "a.db", "--client-connections", "x"}, kToken.c_str(), "--client-connections needs"},
+        {{"--db", "a.db", "--trusted-proxy", "10.0.0.1,proxy"}, kToken.c_str(), "IP addresses, not proxy"},
+        {{"--db", "postgresql://tovra@db/tovra"}, kToken.c_str(), "give the password key with --key-file"},
         {{"--db", "a.db", "--key-file"}, kToken.c_str(), "needs a value"},
     };
     for (const Case& c : cases) {

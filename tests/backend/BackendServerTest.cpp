@@ -425,6 +425,14 @@ TEST_F(BackendServerTest, PasswordsAreNeitherStoredNorLoggedInClear) {
     EXPECT_EQ(SignIn("0801199012345").body["user_data"]["password"], password);
     Post("/user/update", {{"user_json", UserJson("0801199012345", password).dump()}});
 
+#ifdef TOVRA_TEST_POSTGRES
+    // Every row of every table of the database, as text.
+    std::string rows;
+    for (const char* table : {"users", "lessons", "topics", "limit_events"})
+        rows += PostgresTestServer::Get().Text(database, std::string("SELECT t::text FROM ") + table + " t");
+    EXPECT_NE(rows.find("0801199012345"), std::string::npos);
+    EXPECT_EQ(rows.find(password), std::string::npos);
+#else
     auto scan = [&](const char* when) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -441,9 +449,10 @@ TEST_F(BackendServerTest, PasswordsAreNeitherStoredNorLoggedInClear) {
     scan("serving");
     StopServer();
     EXPECT_GT(scan("stopped"), 0);
+    StartServer();
+#endif
     EXPECT_FALSE(engine::Log::Contains(password));
     EXPECT_TRUE(engine::Log::Contains("POST /wsmobile/v1/user/session 200"));
-    StartServer();
 }
 
 TEST_F(BackendServerTest, ConcurrentClientsAllGetTheirAnswers) {

@@ -187,6 +187,8 @@ private:
 
 class DashboardBrowserTest : public DashboardFixture {
 protected:
+    DashboardBrowserTest() { namedLessons = true; }
+
     void SetUp() override {
         DashboardFixture::SetUp();
         if (HasFatalFailure()) return;

@@ -26,6 +26,11 @@
 #include "StaffCommand.h"
 #include "TownsData.h"
 #include "engine/core/Log.h"
+#ifdef TOVRA_TEST_POSTGRES
+#include "PostgresBackendStore.h"
+#include "PostgresDashboardStore.h"
+#include "postgres/PostgresTestServer.h"
+#endif
 
 namespace dashboard_test {
 
@@ -107,7 +112,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        dbPath = (dir / "backend.db").string();
+        dbPath = NewDatabase("dashboard");
         Open();
         AddFixture();
         ASSERT_EQ(AddStaff(*dashboardStore, kStaff, FixedPassword(kStaffPassword), 1000, out, err), 0)
@@ -120,6 +125,46 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    // A new, empty database of the store under test: a SQLite file, or a PostgreSQL database.
+    std::string NewDatabase(const std::string& name) {
+#ifdef TOVRA_TEST_POSTGRES
+        static int databases = 0;
+        database = name + "_" + std::to_string(++databases);
+        return backendtest::PostgresTestServer::Get().Database(database);
+#else
+        return (dir / (name + ".db")).string();
+#endif
+    }
+
+    // Every summary table and trigger of the dashboard goes from the database, as if it had never
+    // been opened with the dashboard.
+    void DropDashboard() {
+#ifdef TOVRA_TEST_POSTGRES
+        backendtest::PostgresTestServer::Get().Exec(
+            database,
+            "DROP TRIGGER dashboard_lessons ON lessons; DROP TRIGGER dashboard_topics ON topics; "
+            "DROP TRIGGER dashboard_users ON users; DROP TABLE dashboard_sessions, dashboard_lesson_tops, "
+            "dashboard_topics, dashboard_devices, dashboard_staff, dashboard_staff_sessions, "
+            "dashboard_sign_in_failures");
+#else
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> drops;
+        sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name LIKE 'dashboard_%'", -1,
+                           &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            if (type == "trigger" || type == "table") drops.push_back("DROP " + type + " IF EXISTS " + name);
+        }
+        sqlite3_finalize(stmt);
+        for (const std::string& d : drops)
+            ASSERT_EQ(sqlite3_exec(db, d.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << d;
+        sqlite3_close(db);
+#endif
+    }
+
     static PasswordReader FixedPassword(const std::string& password) {
         return [password](const std::string&, std::string& p) {
             p = password;
@@ -128,8 +173,13 @@ protected:
     }
 
     void Open() {
+#ifdef TOVRA_TEST_POSTGRES
+        store = std::make_unique<PostgresBackendStore>(dbPath);
+        dashboardStore = std::make_unique<PostgresDashboardStore>(dbPath);
+#else
         store = std::make_unique<SqliteBackendStore>(dbPath);
         dashboardStore = std::make_unique<SqliteDashboardStore>(dbPath);
+#endif
         ServiceOptions options;
         options.passwordKey = PasswordVault::NewKey();
         options.hashIterations = 1000;
@@ -144,6 +194,7 @@ protected:
         options.auth.now = [this] { return clock; };
         options.towns = ParseTownsCsv(BuiltInTownsCsv());
         options.today = [] { return std::string("2026-03-01"); };
+        if (namedLessons) options.lessonSources = BuiltInLessonSources();
         dashboard = std::make_unique<DashboardRoutes>(*dashboardStore, std::move(options));
         server = std::make_unique<BackendServer>(*service, kToken);
         server->AddRoutes([this](HttpServer& http) { dashboard->AddTo(http); });
@@ -259,7 +310,9 @@ protected:
         return a;
     }
 
-    Answer Get(const std::string& path) { return Request("GET", path); }
+    Answer Get(const std::string& path) {
+        return Request("GET", path);
+    }
 
     Answer SignIn(const std::string& name, const std::string& password) {
         Answer page = Get("/dashboard/entrar");
@@ -277,17 +330,21 @@ protected:
 
     std::filesystem::path dir;
     std::string dbPath;
+    // The PostgreSQL database's name.
+    std::string database;
     std::string now = "2026-01-01 00:00:00";
     std::int64_t clock = 1'800'000'000;
     std::vector<std::int64_t> ids;
     std::ostringstream out, err;
-    std::unique_ptr<SqliteBackendStore> store;
-    std::unique_ptr<SqliteDashboardStore> dashboardStore;
+    std::unique_ptr<BackendStore> store;
+    std::unique_ptr<DashboardStore> dashboardStore;
     std::unique_ptr<BackendService> service;
     std::unique_ptr<DashboardRoutes> dashboard;
     std::unique_ptr<BackendServer> server;
     int port = 0;
     std::map<std::string, std::string> cookies;
+    // Names lessons and screens from the lesson sources the program was built with.
+    bool namedLessons = false;
 };
 
 } // namespace dashboard_test

@@ -6,6 +6,7 @@
 #include "DashboardDates.h"
 #include "DashboardFigures.h"
 #include "DashboardHtml.h"
+#include "DashboardLessons.h"
 #include "DashboardPages.h"
 #include "TownsData.h"
 
@@ -155,6 +156,38 @@ TEST(DashboardPages, ChartsCarryTheirTitleAndNumbersAndEscapeTheirLabels) {
         html::Columns("Semanas", {{"2025-12-29", 1, "1", false}, {"2026-01-05", 3, "3", false}});
     EXPECT_NE(columns.find("<title>05/01/2026: 3</title>"), std::string::npos);
     EXPECT_NE(columns.find(">ene 2026<"), std::string::npos);
+}
+
+TEST(DashboardLessons, NamesComeFromTheLessonSourcesAndFallBackToNumbers) {
+    const std::string_view source = R"toml(# Lección 1: Ahorro.
+leccion = 1
+titulo = "Ahorro \"de verdad\""
+
+[[pantalla]]
+tema = 1
+titulo = "Doña Rosa"
+narracion = """Ella es doña Rosa.
+titulo = "no es un título"
+tema = 7"""
+opciones = [
+  { nombre = "Zapatos", correcta = true },
+]
+
+[[pantalla]]
+titulo = "El cochinito"
+tema = 5
+)toml";
+    LessonCatalog catalog({source});
+    EXPECT_EQ(catalog.LessonName(1), "Ahorro \"de verdad\"");
+    EXPECT_EQ(catalog.ScreenName(1, 1), "Pantalla 1: Doña Rosa");
+    EXPECT_EQ(catalog.ScreenName(1, 5), "Pantalla 5: El cochinito");
+    EXPECT_EQ(catalog.ScreenName(1, 7), "Pantalla 7");
+    EXPECT_EQ(catalog.ScreenName(2, 1), "Pantalla 1");
+    EXPECT_EQ(catalog.LessonName(3), "Bono familiar");
+    EXPECT_EQ(catalog.LessonName(12), "Lección 12");
+    // What the program was built with parses too.
+    LessonCatalog shipped(BuiltInLessonSources());
+    EXPECT_EQ(shipped.LessonName(1), "Ahorro");
 }
 
 TEST(DashboardOptions, StaffCommandsNeedTheDatabaseButNoToken) {

@@ -181,13 +181,15 @@ TEST_F(DashboardTest, EachTableHasTheFixturesFiguresUnderEachFilter) {
          "leccion,nombre,iniciadas,terminadas,registrados_que_la_terminaron,parte_de_los_registrados\r\n"
          "1,Ahorro,2,1,1,0.5000\r\n2,Presupuesto,0,0,1,0.5000\r\n"},
         {"screens", "&leccion=1", "pantallas",
-         "leccion,pantalla,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
-         "repeticiones_por_vez,destaca\r\n1,1,4,25.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
-         "1,2,3,80.0,0.6667,1.0000,0.3333,0.3333,1\r\n1,3,2,20.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
+         "leccion,pantalla,nombre,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
+         "repeticiones_por_vez,destaca\r\n1,1,Pantalla 1,4,25.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
+         "1,2,Pantalla 2,3,80.0,0.6667,1.0000,0.3333,0.3333,1\r\n1,3,Pantalla "
+         "3,2,20.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
         {"screens of campaign 7", "&leccion=1&campana=7", "pantallas",
-         "leccion,pantalla,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
-         "repeticiones_por_vez,destaca\r\n1,1,2,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
-         "1,2,2,80.0,0.5000,1.0000,0.0000,0.0000,1\r\n1,3,1,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
+         "leccion,pantalla,nombre,veces,tiempo_mediano_s,parte_con_ayuda,ayudas_por_vez,parte_con_repeticion,"
+         "repeticiones_por_vez,destaca\r\n1,1,Pantalla 1,2,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"
+         "1,2,Pantalla 2,2,80.0,0.5000,1.0000,0.0000,0.0000,1\r\n1,3,Pantalla "
+         "3,1,15.0,0.0000,0.0000,0.0000,0.0000,0\r\n"},
         {"devices", "", "tabletas",
          "tableta,estudiantes,ultima_sincronizacion,dias_sin_sincronizar\r\n"
          "tableta-a@programa.hn,2,2026-01-20 12:00:00,40\r\n,1,2026-02-03 09:00:00,26\r\n"
@@ -304,41 +306,21 @@ TEST_F(DashboardTest, FiguresFollowLaterWritesAndAreRebuiltForADatabaseWrittenWi
     Answer lessons = Get("/dashboard/descargas?tabla=lecciones&departamento=Comayagua");
     EXPECT_NE(lessons.body.find("\r\n1,Ahorro,3,2,2,0.6667\r\n"), std::string::npos) << lessons.body;
     Answer screens = Get("/dashboard/descargas?tabla=pantallas&leccion=1&departamento=Comayagua");
-    EXPECT_NE(screens.body.find("\r\n1,1,3,"), std::string::npos) << screens.body;
-    EXPECT_NE(screens.body.find("\r\n1,3,2,"), std::string::npos) << screens.body;
+    EXPECT_NE(screens.body.find("\r\n1,1,Pantalla 1,3,"), std::string::npos) << screens.body;
+    EXPECT_NE(screens.body.find("\r\n1,3,Pantalla 3,2,"), std::string::npos) << screens.body;
     EXPECT_NE(Get("/dashboard/descargas?tabla=tabletas")
                   .body.find("tableta-a@programa.hn,2,2026-02-11 12:00:00,18"),
               std::string::npos);
 
     // The same data written by a backend that never had the dashboard open.
     Close();
-    const std::string plain = (dir / "plain.db").string();
-    {
-        dbPath = plain;
-        Open();
-        AddFixture();
-        service.reset();
-        dashboardStore.reset();
-        store.reset();
-    }
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(plain.c_str(), &db), SQLITE_OK);
-        // Every summary table and trigger goes, as if the dashboard had never been there.
-        sqlite3_stmt* stmt = nullptr;
-        std::vector<std::string> drops;
-        sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name LIKE 'dashboard_%'", -1,
-                           &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            if (type == "trigger" || type == "table") drops.push_back("DROP " + type + " IF EXISTS " + name);
-        }
-        sqlite3_finalize(stmt);
-        for (const std::string& d : drops)
-            ASSERT_EQ(sqlite3_exec(db, d.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << d;
-        sqlite3_close(db);
-    }
+    dbPath = NewDatabase("plain");
+    Open();
+    AddFixture();
+    service.reset();
+    dashboardStore.reset();
+    store.reset();
+    DropDashboard();
     Open();
     ASSERT_EQ(AddStaff(*dashboardStore, kStaff, FixedPassword(kStaffPassword), 1000, out, err), 0);
     Serve();
@@ -350,7 +332,8 @@ TEST_F(DashboardTest, FiguresFollowLaterWritesAndAreRebuiltForADatabaseWrittenWi
     EXPECT_NE(Get("/dashboard/descargas?tabla=tabletas")
                   .body.find("tableta-a@programa.hn,2,2026-01-20 12:00:00,40"),
               std::string::npos);
-    EXPECT_NE(Get("/dashboard/descargas?tabla=pantallas&leccion=1").body.find("1,2,3,80.0,0.6667,1.0000"),
+    EXPECT_NE(Get("/dashboard/descargas?tabla=pantallas&leccion=1")
+                  .body.find("1,2,Pantalla 2,3,80.0,0.6667,1.0000"),
               std::string::npos);
 }
 
@@ -376,10 +359,10 @@ TEST_F(DashboardTest, CountersOfAnyTextLeaveTheLessonStoredAndCountAsNothingOrAC
         Json::parse(service->ReportLesson({{"lessons_played", Json{{"lessons_played", lesson}}.dump()}}));
     ASSERT_EQ(answer["s"], 500) << answer.dump();
     Answer csv = Get("/dashboard/descargas?tabla=pantallas&leccion=3");
-    EXPECT_NE(csv.body.find("\r\n3,1,1,60.0,0.0000,0.0000,"), std::string::npos) << csv.body;
-    EXPECT_NE(csv.body.find("\r\n3,2,1,60.0,0.0000,0.0000,"), std::string::npos);
-    EXPECT_NE(csv.body.find("\r\n3,3,1,60.0,1.0000,1000000.0000,"), std::string::npos);
-    EXPECT_NE(csv.body.find("\r\n3,4,1,60.0,0.0000,0.0000,"), std::string::npos);
+    EXPECT_NE(csv.body.find("\r\n3,1,Pantalla 1,1,60.0,0.0000,0.0000,"), std::string::npos) << csv.body;
+    EXPECT_NE(csv.body.find("\r\n3,2,Pantalla 2,1,60.0,0.0000,0.0000,"), std::string::npos);
+    EXPECT_NE(csv.body.find("\r\n3,3,Pantalla 3,1,60.0,1.0000,1000000.0000,"), std::string::npos);
+    EXPECT_NE(csv.body.find("\r\n3,4,Pantalla 4,1,60.0,0.0000,0.0000,"), std::string::npos);
 }
 
 TEST_F(DashboardTest, StaffAccountsAreSetChangedAndRemovedFromTheCommandLine) {

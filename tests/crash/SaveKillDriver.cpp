@@ -20,8 +20,10 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -103,14 +105,7 @@ void Journal(const char* what, const std::string& file, long gen) {
 
 // The version a file holds, 0 when it does not exist, -1 when it is not whole or not one the
 // driver writes.
-long GenOnDisk(const std::string& dir, const std::string& file, std::string* why) {
-    const std::string path = PathOf(dir, file);
-    if (!engine::Files::Exists(path)) return 0;
-    auto text = engine::Files::Read(path);
-    if (!text) {
-        *why = "cannot be read";
-        return -1;
-    }
+long GenOfText(const std::string& file, const std::string* text, std::string* why) {
     if (file == kCache || file == kSettings) {
         auto doc = engine::JsonValue::Parse(*text);
         const engine::JsonValue* v = doc ? doc->Find(kKey) : nullptr;
@@ -132,6 +127,17 @@ long GenOnDisk(const std::string& dir, const std::string& file, std::string* why
     return gen;
 }
 
+long GenOnDisk(const std::string& dir, const std::string& file, std::string* why) {
+    const std::string path = PathOf(dir, file);
+    if (!engine::Files::Exists(path)) return 0;
+    auto text = engine::Files::Read(path);
+    if (!text) {
+        *why = "cannot be read";
+        return -1;
+    }
+    return GenOfText(file, &*text, why);
+}
+
 int Save(const std::string& dir) {
     engine::Log::SetEcho(false);
     engine::AppData::SetPath(dir);
@@ -146,6 +152,15 @@ int Save(const std::string& dir) {
         }
         Journal("base", file, gen[file]);
     }
+    // A save is on the disk once the file writer has written it, not when the call returns.
+    engine::Files::SetWrittenListener([dir](const std::string& path, std::string_view bytes, bool ok) {
+        if (!ok) return;
+        for (const auto& file : AllFiles())
+            if (path == std::filesystem::path(PathOf(dir, file)).lexically_normal().string()) {
+                std::string text(bytes), why;
+                Journal("saved", file, GenOfText(file, &text, &why));
+            }
+    });
     for (;;) {
         for (const auto& file : AllFiles()) {
             const long next = ++gen[file];
@@ -156,7 +171,6 @@ int Save(const std::string& dir) {
                 engine::StoredSettings::SetString(kKey, Tagged(file, next));
             else if (!TovraSaveCache::SaveUserData(Learner(file, next)))
                 return 1;
-            Journal("saved", file, next);
             world.Step(1.0 / 60.0);
         }
     }
@@ -180,8 +194,13 @@ int Check(const std::string& dir, const std::string& journalPath) {
         std::string what, file;
         long gen = 0;
         if (!(in >> what >> file >> gen)) continue; // the kill can cut the last line short
-        if (what == "base" || what == "saved") saved[file] = requested[file] = gen;
+        if (what == "base") saved[file] = requested[file] = gen;
         if (what == "requested") requested[file] = gen;
+        // Written on the writer's thread, a save may land after the next one was asked for.
+        if (what == "saved") {
+            saved[file] = gen;
+            requested[file] = std::max(requested[file], gen);
+        }
         midSave = what == "requested";
     }
     const std::size_t found = TemporaryCopies(dir);

@@ -2,129 +2,33 @@
 // closing screen, with a wrong answer here and there, and back in the menu marked "Finalizado". Online,
 // the lesson reaches tovra-backend and the learner's file shows it accepted. Left half-way, the exit
 // asks, saves what was done and the lesson is not marked.
+#include "LessonPlay.h"
 #include "RunFolder.h"
 #include "TovraProcess.h"
 #include "support/LoopbackBackend.h"
-#include "userdata/UserData.h"
 
-#include "engine/core/Base64.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/JsonValue.h"
-#include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
 using engine::Color32;
+using namespace e2e::lesson;
 
 namespace {
 
 const std::string kIdCode = "0801198811111";
 const std::string kPassword = "tortilla8";
-// The money format of the app's culture: "L", a no-break space, grouped digits and the cents.
-const std::string kL200 = "L\xC2\xA0"
-                          "200.00";
-
-std::string Keys(const std::string& panel, const std::vector<std::string>& keys) {
-    std::ostringstream s;
-    for (const auto& k : keys)
-        s << "click Canvas/Keyboard/" << panel << "/Key_" << k << "\n";
-    return s.str();
-}
-
-// The learner, registered on tovra-backend from another tablet.
-UserData Learner() {
-    UserData u(kIdCode);
-    u.first_name = "Marta";
-    u.last_name = "Rivera";
-    u.gender = "f";
-    u.privacy = "1";
-    u.birthdate = "1988-5-2 00:00:00";
-    u.phone_number = "98765432";
-    u.password = kPassword;
-    engine::Texture photo(24, 28);
-    for (int y = 0; y < 28; ++y)
-        for (int x = 0; x < 24; ++x)
-            photo.SetPixel(x, y, Color32{240, 140, 20, 255});
-    u.profile_pic = engine::Base64::Encode(engine::ImageCodec::EncodePNG(photo));
-    return u;
-}
-
-// From the start screen: the identity number and the password, the welcome, the module menu.
-std::string SignInToTheMenu() {
-    std::ostringstream s;
-    s << "wait 3\n" // the start-up check finds the backend, when there is one
-      << "click Canvas/YaTengoCuenta\n"
-      << "until-active Canvas/Identidad 10\n"
-      << "wait 0.5\n"
-      << "click Canvas/Identidad\n"
-      << "wait 0.4\n"
-      << Keys("Numbers", {"0", "8", "0", "1", "1", "9", "8", "8", "1", "1", "1", "1", "1", "Enter"})
-      << "until-active Canvas/Clave/ClaveCampo 10\n"
-      << "wait 0.3\n"
-      << "click Canvas/Clave/ClaveCampo\n"
-      << "wait 0.4\n"
-      << Keys("Letters", {"t", "o", "r", "t", "i", "l", "l", "a", "8", "Enter"})
-      << "until-active Canvas/Empezar 10\n"
-      << "wait 0.5\n"
-      << "click Canvas/Empezar\n"
-      << "until-active Canvas/Lecciones 10\n"
-      << "wait 0.5\n";
-    return s.str();
-}
-
-// Pixels of one colour inside a box of the picture.
-int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Color32 c) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += e2e::Near(t.GetPixel(x, y), c, 12);
-    return n;
-}
+const std::string kL200 = Money("200.00");
 
 // The "Finalizado" mark on the menu's first tile (the saving lesson).
 constexpr int kTile[] = {70, 250, 340, 320};
 const Color32 kFinishedGreen{0x27, 0xae, 0x60, 255};
-
-struct Topics {
-    std::map<int, const engine::JsonValue*> byId;
-    const engine::JsonValue* lesson = nullptr;
-};
-
-Topics SavingTopics(const engine::JsonValue& user) {
-    Topics out;
-    for (const auto& l : user["lessons_played"].AsArray()) {
-        if (l["lesson_id"].AsInt() != 1) continue;
-        out.lesson = &l;
-        for (const auto& t : l["topic_played"].AsArray())
-            out.byId[static_cast<int>(t["lesson_topic_id"].AsInt())] = &t;
-    }
-    return out;
-}
-
-std::map<std::string, std::string> Answers(const engine::JsonValue& topic) {
-    std::map<std::string, std::string> out;
-    auto d = engine::JsonValue::Parse(topic["extra_info"].AsString());
-    if (!d) return out;
-    const auto &keys = (*d)["keys"].AsArray(), &values = (*d)["values"].AsArray();
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-        out[keys[i].AsString()] = values[i].AsString();
-    return out;
-}
-
-// Continue, once the screen's praise had the time to be said, and the next screen.
-std::string Next(int topic) {
-    std::ostringstream s;
-    s << "click Canvas/HUD/Continuar\n"
-      << "until-active Canvas/Tema" << topic << " 5\n"
-      << "wait 1\n";
-    return s.str();
-}
 
 } // namespace
 
@@ -133,15 +37,15 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     const fs::path& dir = run.path();
     testsupport::RealBackend server((dir / "backend.db").string());
     ASSERT_GT(server.port, 0);
-    auto answer =
-        server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(Learner()))}});
+    auto answer = server.service->Register(
+        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))}});
     ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
     e2e::MarkStartTourSeen(dir / "data");
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
     const std::string c = "Canvas/Tema";
 
     std::ostringstream s;
-    s << SignInToTheMenu() << shot("00_menu.png") << "click Canvas/Lecciones/Ahorro\n"
+    s << SignInToTheMenu(kIdCode, kPassword) << shot("00_menu.png") << "click Canvas/Lecciones/Ahorro\n"
       << "until-active Canvas/Tema1 15\n"
       << "expect-text Canvas/HUD/BarraTitulo/Titulo \"Lección 1: Ahorro\"\n"
       << "wait 3\n"
@@ -269,7 +173,7 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     ASSERT_TRUE(text);
     auto doc = engine::JsonValue::Parse(*text);
     ASSERT_TRUE(doc);
-    Topics topics = SavingTopics((*doc)["user_json"]);
+    Topics topics = LessonTopics((*doc)["user_json"], 1);
     ASSERT_TRUE(topics.lesson) << *text;
     EXPECT_FALSE((*topics.lesson)["processed_at"].AsString().empty()) << "the backend accepted the lesson";
     ASSERT_EQ(topics.byId.size(), 9u) << *text;
@@ -301,10 +205,11 @@ TEST(LessonAhorro, LeftHalfWayTheExitAsksSavesWhatWasDoneAndTheLessonIsNotMarked
     e2e::RunFolder run("ahorro-exit");
     const fs::path& dir = run.path();
     e2e::MarkStartTourSeen(dir / "data");
-    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string(),
-                                           engine::Json::ToJson(UserDataContainer(Learner()))));
+    ASSERT_TRUE(
+        engine::Files::WriteAtomic((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string(),
+                                   engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))));
     std::ostringstream s;
-    s << SignInToTheMenu() << "click Canvas/Lecciones/Ahorro\n"
+    s << SignInToTheMenu(kIdCode, kPassword) << "click Canvas/Lecciones/Ahorro\n"
       << "until-active Canvas/Tema1 15\n"
       << "wait 2\n"
       << "click Canvas/HUD/BarraTitulo/Salir\n"
@@ -332,7 +237,7 @@ TEST(LessonAhorro, LeftHalfWayTheExitAsksSavesWhatWasDoneAndTheLessonIsNotMarked
     ASSERT_TRUE(text);
     auto doc = engine::JsonValue::Parse(*text);
     ASSERT_TRUE(doc);
-    Topics topics = SavingTopics((*doc)["user_json"]);
+    Topics topics = LessonTopics((*doc)["user_json"], 1);
     ASSERT_EQ(topics.byId.size(), 1u) << *text;
     EXPECT_FALSE((*topics.byId[1])["begin_date"].AsString().empty());
 }

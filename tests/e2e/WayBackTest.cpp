@@ -35,9 +35,9 @@ constexpr const char* kHudExit = "Canvas/HUD/BarraTitulo/Salir";
 // What each tile opens today; a tile given another scene needs its row here changed.
 const Tile kTiles[] = {
     {"Lecciones/Ahorro", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
-    {"Lecciones/Presupuesto", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/Presupuesto", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Bono", "Canvas/Pantalla1", kHudExit, nullptr},
-    {"Lecciones/Cajero", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/Cajero", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/SaludFinanciera", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Juegos/Plaza", "MinigameManager", kHudExit, kSharedYes},
     {"Juegos/Decisiones", "Arbol", kHudExit, kSharedYes},

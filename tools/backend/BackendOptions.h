@@ -21,6 +21,10 @@ struct BackendOptions {
     int clientConnections = 64;
     // 0: the server's default for this machine.
     int workers = 0;
+    // Connections to a PostgreSQL database, at most.
+    int dbConnections = 16;
+    // Reverse proxies whose X-Forwarded-For names the client (the address they append to it).
+    std::vector<std::string> trustedProxies;
     // The app's municipalitiesIndexOffset, for the dashboard's departments and municipalities.
     int townIdOffset = 1;
     // Set a staff account's password, or remove the account, instead of serving.
@@ -43,5 +47,8 @@ std::string BackendUsage();
 
 // The app token is 32 lowercase hexadecimal characters.
 bool IsValidAppToken(const std::string& token);
+
+// A --db that names a PostgreSQL database (a libpq URI) rather than a SQLite file.
+bool IsPostgresUri(const std::string& db);
 
 } // namespace backend

@@ -60,6 +60,14 @@ public:
         }
     }
 
+    // Closes the connections not in use: after one was found dropped, the others (a restarted
+    // server) likely were too.
+    void DiscardIdle() {
+        std::vector<std::unique_ptr<Connection>> dropped;
+        std::lock_guard lock(mutex);
+        dropped.swap(idle);
+    }
+
 private:
     void GiveBack(std::unique_ptr<Connection> connection) {
         {

@@ -72,19 +72,13 @@ RegistrationFigures Registrations(const TownMap& towns, const std::vector<TownLe
     return f;
 }
 
-std::string LessonName(int lessonId) {
-    static const char* const kNames[] = {"Ahorro", "Presupuesto", "Bono familiar", "Cajero",
-                                         "Salud financiera"};
-    if (lessonId >= 1 && lessonId <= 5) return kNames[lessonId - 1];
-    return "Lección " + std::to_string(lessonId);
-}
-
-std::vector<LessonRow> Lessons(const std::vector<LessonCounts>& counts, std::int64_t registered) {
+std::vector<LessonRow> Lessons(const std::vector<LessonCounts>& counts, std::int64_t registered,
+                               const LessonCatalog& catalog) {
     std::vector<LessonRow> rows;
     for (const LessonCounts& c : counts) {
         LessonRow r;
         r.lessonId = c.lessonId;
-        r.name = LessonName(c.lessonId);
+        r.name = catalog.LessonName(c.lessonId);
         r.started = c.started;
         r.finished = c.finished;
         r.registeredFinished = c.registeredFinished;

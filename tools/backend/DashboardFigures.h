@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BackendRecords.h"
+#include "DashboardLessons.h"
 #include "DashboardStore.h"
 
 namespace backend {
@@ -68,9 +69,6 @@ struct RegistrationFigures {
 RegistrationFigures Registrations(const TownMap& towns, const std::vector<TownLearners>& byTown,
                                   const std::vector<DayLearners>& byDay, const std::string& department = {});
 
-// The lessons the app ships, by lesson id; others are named by their number.
-std::string LessonName(int lessonId);
-
 struct LessonRow {
     int lessonId = 0;
     std::string name;
@@ -81,7 +79,8 @@ struct LessonRow {
     double registeredShare = 0;
 };
 
-std::vector<LessonRow> Lessons(const std::vector<LessonCounts>& counts, std::int64_t registered);
+std::vector<LessonRow> Lessons(const std::vector<LessonCounts>& counts, std::int64_t registered,
+                               const LessonCatalog& catalog);
 
 struct ScreenRow {
     int topicId = 0;

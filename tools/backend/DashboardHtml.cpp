@@ -147,7 +147,7 @@ std::string HorizontalBars(std::string_view title, const std::vector<Bar>& bars)
         const Bar& b = bars[i];
         const double y = top + row * static_cast<double>(i);
         const double w = kBarArea * b.value / largest;
-        svg += Text(kLabelWidth - 8, y + 18, Fit(b.label, 28), "end");
+        svg += Text(kLabelWidth - 8, y + 18, Fit(b.label, 25), "end");
         svg += Rect(kLabelWidth, y + 4, w, row - 8, b.highlight ? kHighlightColour : kBarColour,
                     b.highlight ? "bar highlight" : "bar");
         svg += Text(kLabelWidth + w + 6, y + 18, b.text, "start", 13, b.highlight ? "bold" : "normal");
@@ -173,7 +173,7 @@ std::string PairedBars(std::string_view title, std::string_view firstName, std::
         const BarPair& r = rows[i];
         const double y = legend + (2 * bar + gap) * static_cast<double>(i);
         const double w1 = kBarArea * r.first / largest, w2 = kBarArea * r.second / largest;
-        svg += Text(kLabelWidth - 8, y + bar + 5, Fit(r.label, 28), "end");
+        svg += Text(kLabelWidth - 8, y + bar + 5, Fit(r.label, 25), "end");
         svg += Rect(kLabelWidth, y, w1, bar - 2, kBarColour);
         svg += Text(kLabelWidth + w1 + 6, y + bar - 4, r.firstText, "start", 12);
         svg += Rect(kLabelWidth, y + bar, w2, bar - 2, kSecondColour);

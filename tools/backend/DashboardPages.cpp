@@ -92,7 +92,7 @@ std::string FilterForm(const PageFrame& frame, const TownMap& towns, const char*
         form += "<label>Lección <select name=\"leccion\">";
         for (int id : *lessonIds)
             form += "<option value=\"" + std::to_string(id) + "\"" + (id == f.lessonId ? " selected" : "") +
-                    ">" + Escape(std::to_string(id) + ". " + LessonName(id)) + "</option>";
+                    ">" + Escape(std::to_string(id) + ". " + frame.lessons->LessonName(id)) + "</option>";
         form += "</select></label>";
     }
     if (withDates)
@@ -391,7 +391,7 @@ std::string Screens(const PageFrame& frame, const TownMap& towns, const std::vec
     std::vector<html::BarPair> usage;
     std::vector<std::vector<std::string>> rows;
     for (const ScreenRow& s : screens) {
-        const std::string name = "Pantalla " + std::to_string(s.topicId);
+        const std::string name = frame.lessons->ScreenName(lessonId, s.topicId);
         times.push_back({name, s.medianSeconds,
                          html::Seconds(s.medianSeconds) + (s.standsOut ? "  ▲ destaca" : ""), s.standsOut});
         usage.push_back(
@@ -407,7 +407,7 @@ std::string Screens(const PageFrame& frame, const TownMap& towns, const std::vec
         c += Section("Pantallas", "<p>Todavía no se ha recibido ninguna lección.</p>");
         return Layout(frame, "/dashboard/pantallas", "Pantallas", c);
     }
-    const std::string lesson = std::to_string(lessonId) + ". " + LessonName(lessonId);
+    const std::string lesson = std::to_string(lessonId) + ". " + frame.lessons->LessonName(lessonId);
     c += Section(
         "Tiempo mediano por pantalla · " + lesson,
         html::HorizontalBars("Tiempo mediano por pantalla de la lección " + lesson, times) +
@@ -494,7 +494,7 @@ std::string Learner(const PageFrame& frame, const TownMap& towns, const LearnerD
     std::vector<std::vector<std::string>> rows;
     for (const LearnerLesson& s : l.lessons) {
         const bool finished = s.finalTopicId > 0 && s.reachedTopicId >= s.finalTopicId;
-        rows.push_back({Escape(std::to_string(s.lessonId) + ". " + LessonName(s.lessonId)),
+        rows.push_back({Escape(std::to_string(s.lessonId) + ". " + frame.lessons->LessonName(s.lessonId)),
                         Escape(html::Day(s.beginDate)), Escape(html::Day(s.endDate)),
                         Right(html::Seconds(s.playTime)), Num(s.screens), finished ? "Sí" : "No",
                         Escape(html::Day(s.processedAt))});
@@ -584,17 +584,18 @@ std::string Lessons(const std::vector<LessonRow>& lessons) {
                     rows);
 }
 
-std::string Screens(int lessonId, const std::vector<ScreenRow>& screens) {
+std::string Screens(int lessonId, const std::vector<ScreenRow>& screens, const LessonCatalog& catalog) {
     std::vector<std::vector<std::string>> rows;
     for (const ScreenRow& s : screens) {
         char median[32];
         std::snprintf(median, sizeof median, "%.1f", s.medianSeconds);
-        rows.push_back({std::to_string(lessonId), std::to_string(s.topicId), std::to_string(s.plays), median,
+        rows.push_back({std::to_string(lessonId), std::to_string(s.topicId),
+                        catalog.ScreenName(lessonId, s.topicId), std::to_string(s.plays), median,
                         Ratio(s.helpShare), Ratio(s.helpPerPlay), Ratio(s.repeatShare),
                         Ratio(s.repeatPerPlay), s.standsOut ? "1" : "0"});
     }
-    return Document({"leccion", "pantalla", "veces", "tiempo_mediano_s", "parte_con_ayuda", "ayudas_por_vez",
-                     "parte_con_repeticion", "repeticiones_por_vez", "destaca"},
+    return Document({"leccion", "pantalla", "nombre", "veces", "tiempo_mediano_s", "parte_con_ayuda",
+                     "ayudas_por_vez", "parte_con_repeticion", "repeticiones_por_vez", "destaca"},
                     rows);
 }
 

@@ -36,6 +36,8 @@ struct PageFrame {
     // Goes into the forms that change something (sign-out, learner search).
     std::string formToken;
     PageFilter filter;
+    // The names of lessons and screens; lives as long as the dashboard.
+    const LessonCatalog* lessons = nullptr;
 };
 
 namespace pages {
@@ -63,7 +65,7 @@ std::string Departments(const RegistrationFigures& figures);
 std::string Municipalities(const RegistrationFigures& figures);
 std::string Weeks(const RegistrationFigures& figures);
 std::string Lessons(const std::vector<LessonRow>& lessons);
-std::string Screens(int lessonId, const std::vector<ScreenRow>& screens);
+std::string Screens(int lessonId, const std::vector<ScreenRow>& screens, const LessonCatalog& catalog);
 std::string Devices(const std::vector<DeviceRow>& devices);
 
 // One field: quoted when it holds a comma, a quote or a line break; a leading = + - @ or control

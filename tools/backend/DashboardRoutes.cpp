@@ -123,7 +123,7 @@ struct DashboardRoutes::Staff {
 
 DashboardRoutes::DashboardRoutes(DashboardStore& store, DashboardOptions options)
     : store(store), auth(store, std::move(options.auth)),
-      towns(std::move(options.towns), options.townIdOffset),
+      towns(std::move(options.towns), options.townIdOffset), lessons(options.lessonSources),
       today(options.today ? std::move(options.today) : LocalToday) {}
 
 std::string DashboardRoutes::Today() const {
@@ -138,6 +138,7 @@ std::optional<DashboardRoutes::Staff> DashboardRoutes::SignedIn(const HttpReques
     staff.name = *name;
     staff.frame.staffName = *name;
     staff.frame.formToken = DashboardAuth::FormToken(staff.token);
+    staff.frame.lessons = &lessons;
     staff.frame.filter = ReadFilter(DecodeForm(req.query), towns);
     return staff;
 }
@@ -256,10 +257,10 @@ HttpResponse DashboardRoutes::Download(const HttpRequest& req) {
         body = csv::Weeks(RegistrationsOf(filter));
     } else if (table == "lecciones") {
         body = csv::Lessons(
-            backend::Lessons(store.LessonFigures(filter.selection), RegistrationsOf(filter).total));
+            backend::Lessons(store.LessonFigures(filter.selection), RegistrationsOf(filter).total, lessons));
     } else if (table == "pantallas") {
         body = csv::Screens(filter.lessonId,
-                            backend::Screens(store.TopicFigures(filter.lessonId, filter.selection)));
+                            backend::Screens(store.TopicFigures(filter.lessonId, filter.selection)), lessons);
     } else if (table == "tabletas") {
         body = csv::Devices(backend::Devices(store.Devices(filter.selection), filter.selection, Today()));
     } else {
@@ -295,12 +296,13 @@ void DashboardRoutes::AddTo(HttpServer& http) {
         return Page(req, [this](const Staff& s) {
             const PageFilter& f = s.frame.filter;
             RegistrationFigures r = RegistrationsOf(f);
-            std::vector<LessonRow> lessons = backend::Lessons(store.LessonFigures(f.selection), r.total);
+            std::vector<LessonRow> lessonRows =
+                backend::Lessons(store.LessonFigures(f.selection), r.total, lessons);
             // The summary counts every device of the place, whenever it last synced.
             DashboardFilter place = f.selection;
             place.fromDay.clear();
             place.toDay.clear();
-            return pages::Summary(s.frame, towns, r, lessons,
+            return pages::Summary(s.frame, towns, r, lessonRows,
                                   backend::Devices(store.Devices(place), place, Today()));
         });
     });
@@ -312,9 +314,10 @@ void DashboardRoutes::AddTo(HttpServer& http) {
     http.Route("GET", "/dashboard/lecciones", [this](const HttpRequest& req) {
         return Page(req, [this](const Staff& s) {
             const std::int64_t registered = RegistrationsOf(s.frame.filter).total;
-            return pages::Lessons(s.frame, towns,
-                                  backend::Lessons(store.LessonFigures(s.frame.filter.selection), registered),
-                                  registered);
+            return pages::Lessons(
+                s.frame, towns,
+                backend::Lessons(store.LessonFigures(s.frame.filter.selection), registered, lessons),
+                registered);
         });
     });
     http.Route("GET", "/dashboard/pantallas", [this](const HttpRequest& req) {

@@ -23,6 +23,8 @@ struct DashboardOptions {
     // The app's municipalitiesIndexOffset: a learner's town_id is the municipality's position in
     // the list plus this.
     int townIdOffset = 1;
+    // The lesson sources the names of lessons and screens come from (BuiltInLessonSources()).
+    std::vector<std::string_view> lessonSources;
     // "YYYY-MM-DD" of today, for the days since a device's last sync; local time by default.
     std::function<std::string()> today;
 };
@@ -60,6 +62,7 @@ private:
     DashboardStore& store;
     DashboardAuth auth;
     TownMap towns;
+    LessonCatalog lessons;
     std::function<std::string()> today;
 };
 

@@ -44,6 +44,33 @@ std::string AddressText(const sockaddr_storage& address) {
     return text;
 }
 
+// One spelling per address, an IPv4 one reached over IPv6 as IPv4; empty for what is no address.
+std::string CanonicalAddress(std::string_view text) {
+    const std::string address(text);
+    in_addr v4{};
+    in6_addr v6{};
+    char out[INET6_ADDRSTRLEN] = "";
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return inet_ntop(AF_INET, &v4, out, sizeof out);
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return {};
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        std::memcpy(&v4, v6.s6_addr + 12, 4);
+        return inet_ntop(AF_INET, &v4, out, sizeof out);
+    }
+    return inet_ntop(AF_INET6, &v6, out, sizeof out);
+}
+
+// The client a trusted proxy says it forwards: the last element of X-Forwarded-For, which that proxy
+// wrote; the ones before it come from further away and anyone may have set them.
+std::string ForwardedClient(const std::string& header) {
+    std::string_view last = header;
+    if (std::size_t comma = last.rfind(','); comma != std::string_view::npos) last.remove_prefix(comma + 1);
+    while (!last.empty() && last.front() == ' ')
+        last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ')
+        last.remove_suffix(1);
+    return CanonicalAddress(last);
+}
+
 HttpResponse PlainAnswer(int status, std::string text) {
     return HttpResponse{status, "text/plain; charset=utf-8", std::move(text)};
 }
@@ -68,6 +95,7 @@ struct HttpServer::Impl {
         int fd = -1;
         std::string address;
         std::string client;
+        bool fromProxy = false;
         State state = State::Head;
         std::string input;
         std::optional<RequestHead> head;
@@ -94,9 +122,12 @@ struct HttpServer::Impl {
 
     explicit Impl(Options o) : options(o) {
         if (options.workers <= 0) options.workers = DefaultWorkers();
+        for (const std::string& proxy : options.trustedProxies)
+            proxies.insert(CanonicalAddress(proxy));
     }
 
     Options options;
+    std::set<std::string> proxies;
     std::map<std::pair<std::string, std::string>, RouteEntry> routes;
     ClientOf clientOf;
 
@@ -325,7 +356,8 @@ struct HttpServer::Impl {
             int yes = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             std::string address = AddressText(peer);
-            std::string client = clientOf ? clientOf(address) : address;
+            const bool fromProxy = proxies.count(CanonicalAddress(address)) > 0;
+            std::string client = fromProxy ? std::string() : clientOf ? clientOf(address) : address;
             if (static_cast<int>(connections.size()) >= options.maxConnections) {
                 Turn(fd, "Too many connections");
                 continue;
@@ -344,6 +376,7 @@ struct HttpServer::Impl {
             c->fd = fd;
             c->address = std::move(address);
             c->client = std::move(client);
+            c->fromProxy = fromProxy;
             c->events = EPOLLIN;
             Watch(fd, c->id, EPOLLIN, EPOLL_CTL_ADD);
             SetDeadline(*c, options.headerTimeout);
@@ -417,6 +450,10 @@ struct HttpServer::Impl {
             c.head = std::move(parsed.head);
             HttpRequest& request = c.head->request;
             request.remoteAddress = c.address;
+            if (c.fromProxy) {
+                std::string client = ForwardedClient(request.Header("X-Forwarded-For"));
+                if (!client.empty()) request.remoteAddress = std::move(client);
+            }
             const bool hasBody = c.head->framing != BodyFraming::None;
             auto route = routes.find({request.method, request.path});
             if (route == routes.end()) {
@@ -616,7 +653,7 @@ void HttpServer::Stop() {
 }
 
 int HttpServer::DefaultWorkers() {
-    return std::max(8, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 } // namespace backend

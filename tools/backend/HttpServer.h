@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "HttpMessage.h"
 
@@ -39,6 +40,10 @@ public:
         int maxConnectionsPerClient = 64;
         // 0: DefaultWorkers().
         int workers = 0;
+        // Reverse proxies in front of the server. A request from one of them has the last address
+        // of its X-Forwarded-For (the one the proxy itself added) as its remoteAddress, and their
+        // connections, which carry many clients, are not limited per client.
+        std::vector<std::string> trustedProxies;
     };
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     // Runs on the reading thread once the head has arrived, before the body is read, so it must be
@@ -64,7 +69,9 @@ public:
     // Stops accepting and reading, lets running handlers end, closes every connection.
     void Stop();
 
-    // Twice the processor count, at least 8: handlers wait on the database or spend a while hashing.
+    // Four times the processor count, at least 16: most handlers spend their time waiting on the
+    // database (its writers take turns) rather than computing, and a light request should find a
+    // worker free while the writers wait.
     static int DefaultWorkers();
 
 private:

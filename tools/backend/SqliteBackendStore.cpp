@@ -1,9 +1,16 @@
 #include "SqliteBackendStore.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "StoreColumns.h"
 
 namespace backend {
 namespace {
@@ -41,35 +48,6 @@ CREATE INDEX limit_events_scope_key_at ON limit_events (scope, key, at);
 CREATE INDEX limit_events_scope_at ON limit_events (scope, at);
 )sql";
 
-// The user columns after user_id, in the order UserFields gives them.
-constexpr std::array<const char*, 18> kUserColumns = {
-    "first_name",   "last_name",   "gender",      "privacy",     "id_code",       "birthdate",
-    "phone_number", "email",       "town_id",     "town",        "profile_pic",   "campaign_id",
-    "device_name",  "avatar_info", "register_at", "modified_at", "password_hash", "password_sealed"};
-constexpr int kUserColumnCount = static_cast<int>(kUserColumns.size());
-
-// "a, b, c" with each column name followed by the suffix the statement needs.
-std::string ColumnList(const char* suffix, bool numbered) {
-    std::string list;
-    for (int i = 0; i < kUserColumnCount; ++i) {
-        if (i > 0) list += ", ";
-        list += kUserColumns[static_cast<std::size_t>(i)];
-        list += suffix;
-        if (numbered) list += std::to_string(i + 1);
-    }
-    return list;
-}
-
-template <typename User>
-auto UserFields(User& u) {
-    auto& r = u.record;
-    return std::array{&r.firstName,  &r.lastName,     &r.gender,        &r.privacy,    &r.idCode,
-                      &r.birthdate,  &r.phoneNumber,  &r.email,         &r.townId,     &r.town,
-                      &r.profilePic, &r.campaignId,   &r.deviceName,    &r.avatarInfo, &r.registerAt,
-                      &r.modifiedAt, &u.passwordHash, &u.sealedPassword};
-}
-static_assert(std::tuple_size_v<decltype(UserFields(std::declval<StoredUser&>()))> == kUserColumnCount);
-
 [[noreturn]] void Fail(sqlite3* db) {
     throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db));
 }
@@ -86,13 +64,19 @@ struct SqliteBackendStore::Connection {
             sqlite3_close(db);
             throw StoreError("cannot open database " + path + ": " + message);
         }
+        writerLock = open((path + ".writer-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (writerLock < 0) {
+            sqlite3_close(db);
+            throw StoreError("cannot open " + path + ".writer-lock: " + std::strerror(errno));
+        }
         try {
-            // A writer waits its turn for this long; with short transactions that is never near.
+            // Writers outside this program (the sqlite3 shell) are waited for this long.
             sqlite3_busy_timeout(db, 5000);
             Exec("PRAGMA foreign_keys = ON");
             Exec("PRAGMA journal_mode = WAL");
         } catch (...) {
             sqlite3_close(db);
+            close(writerLock);
             throw;
         }
     }
@@ -100,6 +84,7 @@ struct SqliteBackendStore::Connection {
         for (auto& [sql, stmt] : prepared)
             sqlite3_finalize(stmt);
         sqlite3_close(db);
+        close(writerLock);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -134,11 +119,33 @@ struct SqliteBackendStore::Connection {
 
     sqlite3* db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    // A lock file beside the database, opened by each connection on its own.
+    int writerLock = -1;
 };
 
 namespace {
 
 using Connection = SqliteBackendStore::Connection;
+
+// One writer at a time, among this server's threads and every other server on the file. SQLite
+// lets one writer in too, but one that finds the file taken polls for it with sleeps, and under a
+// steady stream of writes another process's writers may never find it free; waiting in the kernel
+// for a lock of the file's own takes turns instead.
+class WriterTurn {
+public:
+    explicit WriterTurn(Connection& c) : fd(c.writerLock) {
+        while (flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw StoreError(std::string("cannot lock the database for writing: ") +
+                                 std::strerror(errno));
+    }
+    ~WriterTurn() { flock(fd, LOCK_UN); }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+private:
+    int fd;
+};
 
 class Statement {
 public:
@@ -207,63 +214,28 @@ private:
 };
 
 std::vector<StoredUser> SelectUsers(Connection& c, const char* column, const std::string& value) {
-    Statement s(c, "SELECT user_id, " + ColumnList("", false) + " FROM users WHERE " + column + " = ?1");
+    Statement s(c, "SELECT user_id, " + columns::UserList() + " FROM users WHERE " + column + " = ?1");
     s.Bind(1, value);
     std::vector<StoredUser> users;
-    while (s.Step()) {
-        StoredUser u;
-        u.record.userId = std::to_string(s.Int(0));
-        auto fields = UserFields(u);
-        for (int i = 0; i < kUserColumnCount; ++i)
-            *fields[static_cast<std::size_t>(i)] = s.Text(i + 1);
-        users.push_back(std::move(u));
-    }
+    while (s.Step())
+        users.push_back(columns::UserFromRow(s));
     return users;
 }
 
 // column is one of the code's own column names, never outside input.
 std::vector<LessonRecord> SelectLessons(Connection& c, const char* column, std::int64_t value) {
     std::vector<LessonRecord> lessons;
-    Statement s(
-        c, std::string("SELECT l.lesson_played_id, l.user_id, l.lesson_id, l.game_data, l.begin_date, ") +
-               "l.end_date, l.play_time, l.version, l.processed_at FROM lessons l WHERE l." + column +
-               " = ?1 ORDER BY l.lesson_played_id");
+    Statement s(c, std::string("SELECT ") + columns::kLesson + " FROM lessons l WHERE l." + column +
+                       " = ?1 ORDER BY l.lesson_played_id");
     s.Bind(1, value);
-    while (s.Step()) {
-        LessonRecord l;
-        l.lessonPlayedId = s.Int(0);
-        l.userId = s.Int(1);
-        l.lessonId = static_cast<int>(s.Int(2));
-        l.gameData = s.Text(3);
-        l.beginDate = s.Text(4);
-        l.endDate = s.Text(5);
-        l.playTime = static_cast<int>(s.Int(6));
-        l.version = s.Text(7);
-        l.processedAt = s.Text(8);
-        lessons.push_back(std::move(l));
-    }
-    Statement t(c, std::string("SELECT t.lesson_played_id, t.lesson_topic_played_id, t.lesson_topic_id, ") +
-                       "t.extra_info, t.begin_date, t.end_date, t.play_time, t.processed_at FROM topics t " +
-                       "JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." + column +
-                       " = ?1 ORDER BY t.lesson_topic_played_id");
+    while (s.Step())
+        lessons.push_back(columns::LessonFromRow(s));
+    Statement t(c, std::string("SELECT ") + columns::kTopic +
+                       " FROM topics t JOIN lessons l ON l.lesson_played_id = t.lesson_played_id WHERE l." +
+                       column + " = ?1 ORDER BY t.lesson_topic_played_id");
     t.Bind(1, value);
-    while (t.Step()) {
-        TopicRecord topic;
-        topic.lessonPlayedId = t.Int(0);
-        topic.lessonTopicPlayedId = t.Int(1);
-        topic.lessonTopicId = static_cast<int>(t.Int(2));
-        topic.extraInfo = t.Text(3);
-        topic.beginDate = t.Text(4);
-        topic.endDate = t.Text(5);
-        topic.playTime = static_cast<int>(t.Int(6));
-        topic.processedAt = t.Text(7);
-        for (LessonRecord& l : lessons) {
-            if (l.lessonPlayedId != topic.lessonPlayedId) continue;
-            topic.lessonId = l.lessonId;
-            l.topicPlayed.push_back(std::move(topic));
-            break;
-        }
-    }
+    while (t.Step())
+        columns::AddTopicFromRow(t, lessons);
     return lessons;
 }
 
@@ -280,6 +252,7 @@ SqliteBackendStore::~SqliteBackendStore() = default;
 void SqliteBackendStore::Migrate() {
     auto c = pool->Acquire();
     // Inside the write lock, so that two servers starting on one new file migrate it once.
+    WriterTurn turn(*c);
     Transaction transaction(*c);
     int version = 0;
     {
@@ -325,12 +298,11 @@ bool SqliteBackendStore::UserExists(std::int64_t userId) {
 
 bool SqliteBackendStore::InsertUser(StoredUser& user) {
     auto c = pool->Acquire();
-    std::string placeholders;
-    for (int i = 1; i <= kUserColumnCount; ++i)
-        placeholders += (i > 1 ? ", ?" : "?") + std::to_string(i);
-    Statement s(*c, "INSERT INTO users (" + ColumnList("", false) + ") VALUES (" + placeholders + ")");
-    auto fields = UserFields(user);
-    for (int i = 0; i < kUserColumnCount; ++i)
+    WriterTurn turn(*c);
+    Statement s(*c, "INSERT INTO users (" + columns::UserList() + ") VALUES (" +
+                        columns::UserParameters("?") + ")");
+    auto fields = columns::UserFields(user);
+    for (int i = 0; i < columns::kUserCount; ++i)
         s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
     if (s.StepResult() == SQLITE_CONSTRAINT) return false;
     user.record.userId = std::to_string(sqlite3_last_insert_rowid(c->db));
@@ -339,12 +311,13 @@ bool SqliteBackendStore::InsertUser(StoredUser& user) {
 
 void SqliteBackendStore::UpdateUser(const StoredUser& user) {
     auto c = pool->Acquire();
-    Statement s(*c, "UPDATE users SET " + ColumnList(" = ?", true) + " WHERE id_code = ?" +
-                        std::to_string(kUserColumnCount + 1));
-    auto fields = UserFields(user);
-    for (int i = 0; i < kUserColumnCount; ++i)
+    WriterTurn turn(*c);
+    Statement s(*c, "UPDATE users SET " + columns::UserList("?") + " WHERE id_code = ?" +
+                        std::to_string(columns::kUserCount + 1));
+    auto fields = columns::UserFields(user);
+    for (int i = 0; i < columns::kUserCount; ++i)
         s.Bind(i + 1, *fields[static_cast<std::size_t>(i)]);
-    s.Bind(kUserColumnCount + 1, user.record.idCode);
+    s.Bind(columns::kUserCount + 1, user.record.idCode);
     s.Step();
 }
 
@@ -354,6 +327,7 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
     {
         // Immediate: the write lock from the start, so the check below and the writes after it are
         // one step for every connection and every process on the file.
+        WriterTurn turn(*c);
         Transaction transaction(*c);
         Statement insert(
             *c, "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
@@ -433,6 +407,7 @@ int SqliteBackendStore::CountEvents(const std::string& scope, const std::string&
 bool SqliteBackendStore::RecordEventBelow(const std::string& scope, const std::string& key, std::int64_t at,
                                           std::int64_t after, int limit) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Transaction transaction(*c);
     {
         Statement count(*c, "SELECT count(*) FROM limit_events WHERE scope = ?1 AND key = ?2 AND at > ?3");
@@ -448,6 +423,7 @@ bool SqliteBackendStore::RecordEventBelow(const std::string& scope, const std::s
 
 void SqliteBackendStore::RecordEvent(const std::string& scope, const std::string& key, std::int64_t at) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "INSERT INTO limit_events (scope, key, at) VALUES (?1, ?2, ?3)");
     s.Bind(1, scope).Bind(2, key).Bind(3, at);
     s.Step();
@@ -455,6 +431,7 @@ void SqliteBackendStore::RecordEvent(const std::string& scope, const std::string
 
 void SqliteBackendStore::ClearEvents(const std::string& scope, const std::string& key) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND key = ?2");
     s.Bind(1, scope).Bind(2, key);
     s.Step();
@@ -462,6 +439,7 @@ void SqliteBackendStore::ClearEvents(const std::string& scope, const std::string
 
 void SqliteBackendStore::ForgetEventsUpTo(const std::string& scope, std::int64_t before) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND at <= ?2");
     s.Bind(1, scope).Bind(2, before);
     s.Step();

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <mutex>
+#include <cstddef>
+#include <memory>
 #include <string>
 
+#include "ConnectionPool.h"
 #include "DashboardStore.h"
 
 struct sqlite3;
@@ -15,7 +17,7 @@ namespace backend {
 // without the dashboard) the summaries are built again from the app's tables on opening.
 class SqliteDashboardStore : public DashboardStore {
 public:
-    explicit SqliteDashboardStore(const std::string& path);
+    explicit SqliteDashboardStore(const std::string& path, std::size_t maxConnections = 8);
     ~SqliteDashboardStore() override;
     SqliteDashboardStore(const SqliteDashboardStore&) = delete;
     SqliteDashboardStore& operator=(const SqliteDashboardStore&) = delete;
@@ -47,15 +49,15 @@ public:
     std::optional<std::int64_t> FindLearner(const std::string& idCodeOrPhone) override;
     std::optional<LearnerDetails> Learner(std::int64_t userId) override;
 
-private:
-    void CreateSchema();
-    void RebuildSummaries();
-    std::vector<int> SelectLessonIds();
+    struct Connection;
 
-    sqlite3* db = nullptr;
-    // Calls from the server's threads take turns: a transaction on the shared connection must not
-    // take in another thread's statements.
-    std::mutex mutex;
+private:
+    static void CreateSchema(sqlite3* db);
+    static void RebuildSummaries(sqlite3* db);
+    static std::vector<int> LessonIds(sqlite3* db);
+
+    // Each call works on a connection of its own, so a long page does not hold up a sign-in.
+    std::unique_ptr<ConnectionPool<Connection>> pool;
 };
 
 } // namespace backend

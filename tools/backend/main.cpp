@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include <pthread.h>
@@ -11,10 +12,36 @@
 #include "BackendService.h"
 #include "DashboardRoutes.h"
 #include "PasswordVault.h"
+#include "PostgresBackendStore.h"
+#include "PostgresDashboardStore.h"
 #include "SqliteBackendStore.h"
 #include "SqliteDashboardStore.h"
 #include "StaffCommand.h"
 #include "TownsData.h"
+
+namespace {
+
+struct Stores {
+    std::unique_ptr<backend::BackendStore> app;
+    std::unique_ptr<backend::DashboardStore> dashboard;
+};
+
+// The app's tables first: the dashboard's summaries are kept from them.
+Stores OpenStores(const backend::BackendOptions& options) {
+    using namespace backend;
+    Stores stores;
+    if (IsPostgresUri(options.db)) {
+        stores.app = std::make_unique<PostgresBackendStore>(options.db,
+                                                            static_cast<std::size_t>(options.dbConnections));
+        stores.dashboard = std::make_unique<PostgresDashboardStore>(options.db);
+    } else {
+        stores.app = std::make_unique<SqliteBackendStore>(options.db);
+        stores.dashboard = std::make_unique<SqliteDashboardStore>(options.db);
+    }
+    return stores;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace backend;
@@ -32,13 +59,11 @@ int main(int argc, char** argv) {
 
     if (!options.addStaff.empty() || !options.removeStaff.empty()) {
         try {
-            // The app's tables first: the dashboard's summaries are kept from them.
-            SqliteBackendStore appStore(options.db);
-            SqliteDashboardStore store(options.db);
+            Stores stores = OpenStores(options);
             if (!options.addStaff.empty())
-                return AddStaff(store, options.addStaff, TerminalPasswordReader(),
+                return AddStaff(*stores.dashboard, options.addStaff, TerminalPasswordReader(),
                                 PasswordHasher::DefaultIterations, std::cout, std::cerr);
-            return RemoveStaff(store, options.removeStaff, std::cout, std::cerr);
+            return RemoveStaff(*stores.dashboard, options.removeStaff, std::cout, std::cerr);
         } catch (const std::exception& e) {
             std::cerr << "tovra-backend: " << e.what() << "\n";
             return 1;
@@ -75,16 +100,17 @@ int main(int argc, char** argv) {
             serviceOptions.passwordKey = PasswordVault::LoadOrCreateKeyFile(options.keyFile, &created);
             if (created) std::cerr << "tovra-backend: made a new password key in " << options.keyFile << "\n";
         }
-        SqliteBackendStore store(options.db);
-        SqliteDashboardStore dashboardStore(options.db);
+        Stores stores = OpenStores(options);
         DashboardOptions dashboardOptions;
         dashboardOptions.towns = serviceOptions.towns;
         dashboardOptions.townIdOffset = options.townIdOffset;
-        DashboardRoutes dashboard(dashboardStore, std::move(dashboardOptions));
-        BackendService service(store, std::move(serviceOptions));
+        dashboardOptions.lessonSources = BuiltInLessonSources();
+        DashboardRoutes dashboard(*stores.dashboard, std::move(dashboardOptions));
+        BackendService service(*stores.app, std::move(serviceOptions));
         HttpServer::Options serverOptions;
         serverOptions.maxConnectionsPerClient = options.clientConnections;
         serverOptions.workers = options.workers;
+        serverOptions.trustedProxies = options.trustedProxies;
         BackendServer server(service, options.token, serverOptions);
         server.AddRoutes([&dashboard](HttpServer& http) { dashboard.AddTo(http); });
         int port = server.Bind(options.host, options.port);

@@ -10,10 +10,11 @@ Each amount is kept under its `clave` in the screen's topic.
     ]
     suma = "Total del mes"        # optional
     clave_suma = "ingresos"
+    ver_montos = true             # optional: each amount to type shown beside its name
     elogio = "..."
     ayuda = "..."
 """
-from ..page import INK, LessonError, message, ref
+from ..page import INK, LessonError, image, message, rect, ref
 from ..widgets import amount_field, amount_text, praise, say_messages, story
 
 KIND = "montos"
@@ -34,14 +35,24 @@ def build(page):
     row_h = min(110, (640 - top) / rows)
     field_refs, amounts = [], []
     first = None
+    shown = page.src.get("ver_montos", False)
     for i, f in enumerate(fields):
         cy = top + row_h * i + row_h / 2
         page.content.append(page.picture("Dibujo%d" % (i + 1), page.need("dibujo", src=f), 130, cy, 100,
                                          row_h - 14))
-        page.content.append(page.text("Nombre%d" % (i + 1), page.need("nombre", src=f), 430, cy, 460, row_h - 10,
-                                      size=32, align="MiddleLeft"))
+        name_w = 320 if shown else 460
+        page.content.append(page.text("Nombre%d" % (i + 1), page.need("nombre", src=f), 200 + name_w / 2, cy, name_w,
+                                      row_h - 10, size=32, align="MiddleLeft"))
+        if shown and "monto" in f:
+            # A tag with the amount, to copy on the keypad.
+            tag_h = min(56, row_h - 22)
+            page.content.append(page.obj("Etiqueta%d" % (i + 1), rect(620, cy, 160, tag_h), [image(color="#fff3c4")], [
+                page.text("Texto", page.lesson.money(f["monto"]), 80, tag_h / 2, 150, 40, size=26, bold=True,
+                          color=INK)]))
+        # The keypad's panel covers the rows: its title says the amount again.
+        title = "%s: %s" % (f["nombre"], page.lesson.money(f["monto"])) if shown and "monto" in f else f["nombre"]
         box, bid = amount_field(page, "Monto%d" % (i + 1), 900, cy, 340, min(84, row_h - 16),
-                                page.need("clave", src=f), f["nombre"], check_id=check)
+                                page.need("clave", src=f), title, check_id=check)
         page.content.append(box)
         field_refs.append(ref(bid, "Tovra.Framework.TextWithPlaceHolder", "Valor"))
         amounts.append(amount_text(f["monto"]) if "monto" in f else "")

@@ -20,6 +20,7 @@ constexpr float kHalfWidth = 640, kHalfHeight = 400;
 void PlazaLabel::Register(engine::TypeBuilder<PlazaLabel>& t) {
     t.Base<engine::Component>();
     t.Setting("role", &PlazaLabel::role);
+    t.Setting("font", &PlazaLabel::font);
     t.Setting("fontSize", &PlazaLabel::fontSize);
     t.Setting("color", &PlazaLabel::color);
     t.Setting("size", &PlazaLabel::size);
@@ -38,6 +39,7 @@ void PlazaLabel::Awake() {
     auto& rect = o->EnsureRectTransform();
     rect.sizeDelta = size;
     auto* text = o->AddComponent<engine::Text>();
+    text->font = font;
     text->fontSize = fontSize;
     text->color = color;
     text->alignment = engine::Text::Anchor::MiddleCenter;

@@ -17,6 +17,7 @@ namespace Quarn::Tovra::Minigames::PlazaTentacion {
 class PlazaLabel : public engine::Component {
 public:
     std::string role;
+    std::string font = "fonts/Andika-Regular.ttf";
     int fontSize = 30;
     engine::Color color{0.125f, 0.196f, 0.247f, 1};
     engine::Vector2 size{240, 50};

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -213,6 +215,47 @@ TEST(RecordJsonTest, FromJsonKeepsDefaultsForMissingFieldsAndIgnoresUnknownOnes)
     EXPECT_EQ(engine::Json::FromJson<Lesson>("not json").number, 3);
 }
 
+TEST(FilesTest, BackgroundWritesLandInOrderAndAreReadBackAtOnce) {
+    Harness h;
+    const std::string path = h.dataDir() + "/learner.db", other = h.dataDir() + "/other.db";
+    std::mutex m;
+    std::vector<std::string> written;
+    std::set<std::thread::id> threads;
+    Files::SetWrittenListener([&](const std::string& p, std::string_view bytes, bool ok) {
+        std::lock_guard lock(m);
+        if (ok) written.push_back(std::filesystem::path(p).filename().string() + "=" + std::string(bytes));
+        threads.insert(std::this_thread::get_id());
+    });
+    for (int i = 1; i <= 50; ++i) {
+        Files::WriteAtomicInBackground(
+            path, std::string(static_cast<std::size_t>(i) * 1000, 'a') + std::to_string(i),
+            "The learner's file");
+        // What was just asked for is what is read, whether or not it is on the disk yet.
+        ASSERT_EQ(Files::Read(path)->substr(static_cast<std::size_t>(i) * 1000), std::to_string(i));
+        ASSERT_TRUE(Files::Exists(path));
+    }
+    Files::WriteAtomicInBackground(other, "x", "Another file");
+    EXPECT_THAT(Files::List(h.dataDir(), "*.db"), ::testing::ElementsAre("learner.db", "other.db"));
+    EXPECT_TRUE(Files::Delete(other)); // after its write, in turn
+    EXPECT_FALSE(Files::Exists(other));
+    EXPECT_THAT(Files::List(h.dataDir(), "*.db"), ::testing::ElementsAre("learner.db"));
+    Files::WaitForWrites();
+    Files::SetWrittenListener(nullptr);
+    EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("learner.db"));
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(path, ec), 50u * 1000 + 2);
+    ASSERT_EQ(written.size(), 51u);
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_TRUE(written[static_cast<std::size_t>(i - 1)].ends_with("a" + std::to_string(i))) << i;
+    EXPECT_EQ(written.back(), "other.db=x");
+    EXPECT_FALSE(threads.count(std::this_thread::get_id())) << "written on the caller's thread";
+    // A write the caller waits for comes after those it asked for before.
+    Files::WriteAtomicInBackground(path, "late", "The learner's file");
+    ASSERT_TRUE(Files::WriteAtomic(path, "now"));
+    Files::WaitForWrites();
+    EXPECT_EQ(*Files::Read(path), "now");
+}
+
 TEST(FilesTest, WriteAtomicReplacesWholeAndLeavesNoTemporaryFile) {
     Harness h;
     std::string path = h.dataDir() + "/user.json";
@@ -354,6 +397,9 @@ TEST(StoredSettingsTest, ValuesPersistAtomicallyAndReload) {
     StoredSettings::SetInt("Count", 4);
     StoredSettings::SetFloat("Volume", 0.5f);
     EXPECT_EQ(StoredSettings::FilePath(), h.dataDir() + "/storedsettings.json");
+    EXPECT_EQ(*Files::Read(StoredSettings::FilePath()),
+              R"({"SceneToLoad":"Lección","Count":4,"Volume":0.5})"); // read back before it is written
+    Files::WaitForWrites();
     EXPECT_THAT(FilesIn(h.dataDir()), ::testing::ElementsAre("storedsettings.json"));
     EXPECT_EQ(*Files::Read(StoredSettings::FilePath()),
               R"({"SceneToLoad":"Lección","Count":4,"Volume":0.5})");

@@ -184,6 +184,26 @@ TEST_F(Sync, ARefusedLessonStaysPendingWhileTheOtherLessonsAndTheUserGoThrough) 
     EXPECT_FALSE(file->modified_at.empty());
     EXPECT_TRUE(file->lessons_played[0].processed_at.empty());
     EXPECT_FALSE(file->lessons_played[1].processed_at.empty());
+
+    // The user is accepted now, and nothing would send the refused lesson until the learner saved
+    // again: the next pass sends it on its own, without an update.
+    server.Script({});
+    lines.clear();
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(server.To("/user/update").size(), 1u);
+    auto again = server.To("/lesson/session");
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_NE(again[2].Field("lessons_played").find("\"lesson_id\":7,"), std::string::npos);
+    EXPECT_NE(lines.find("Sending the lessons of user 6666666666666 the backend has not accepted yet.\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_TRUE(lines.ends_with("Synching cache done, 0 users updated succesfully.\n")) << lines;
+    file = app.ReadFile("6666666666666");
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->lessons_played[0].processed_at.empty());
+    // All accepted: a third pass sends nothing.
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(server.Requests().size(), 4u);
 }
 
 // The backend's record is the user from now on, its password too; only a backend that sends no

@@ -243,8 +243,9 @@ std::vector<std::string> TextsThatDoNotFit(const Built& b) {
         std::string text = label->text;
         if (auto* localize = o->GetComponent<Quarn::Framework::Localization::UILocalize>())
             if (!localize->key.empty()) text = localize->GetLocalizedString();
+        // An empty text is measured too: what code writes there later needs a line's room.
         auto size = SizeOf(o);
-        if (text.empty() || !size) return;
+        if (!size) return;
         auto font = engine::Font::Load(engine::Content::PathOf(label->font), label->fontSize);
         if (!font) {
             out.push_back(PathOf(o) + ": the font " + label->font + " does not load");
@@ -289,7 +290,13 @@ std::vector<std::string> TextsNotInAndika(const Built& b) {
 }
 
 bool HasNarration(const Built& b) {
-    return TreeHasNarration(b);
+    if (TreeHasNarration(b)) return true;
+    // A scene of screens speaks through them, starting with the first.
+    auto* module = FindComponent<Tovra::Framework::ModuleManager>(b);
+    if (!module || !module->fisrtScreen) return false;
+    Holder holder;
+    SceneObject* first = engine::Instantiate(module->fisrtScreen, holder.canvas);
+    return first && TreeHasNarration(Built{b.name, false, -1, {first}});
 }
 
 std::vector<std::string> SilentLessonScreens(const Built& b) {

@@ -54,8 +54,9 @@ std::vector<std::string> UnansweredMessages(const Built& b);
 // font other than Andika.
 std::vector<std::string> TextsThatDoNotFit(const Built& b);
 std::vector<std::string> TextsNotInAndika(const Built& b);
-// Whether the scene speaks: some clip of its own is narration. For a lesson (a module manager with a
-// first screen), the screens reachable from the first one that have no narration of their own.
+// Whether the scene speaks: some clip of its own, or of its first screen, is narration. For a lesson (a
+// module manager with a first screen), the screens reachable from the first one that have no narration of
+// their own.
 bool HasNarration(const Built& b);
 std::vector<std::string> SilentLessonScreens(const Built& b);
 // Whether the scene has a way back: an exit or a button that leaves the scene, shown.

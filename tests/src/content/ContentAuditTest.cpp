@@ -45,6 +45,23 @@ TEST(ContentAudit, EveryClickActionAndMessageReachesAComponentThatAnswersIt) {
                                   << Lines(problems);
 }
 
+TEST(ContentAudit, EveryTextFitsItsBoxInAndika) {
+    engine::testing::Harness h;
+    std::vector<std::string> wide, font;
+    ForEachBuilt([&](const Built& b) {
+        for (auto& p : TextsThatDoNotFit(b))
+            wide.push_back(b.name + ": " + p);
+        // The engine's widget scene keeps the engine's default font, which its golden picture holds.
+        if (b.name != "UI Demo")
+            for (auto& p : TextsNotInAndika(b))
+                font.push_back(b.name + ": " + p);
+    });
+    EXPECT_TRUE(wide.empty()) << "texts cut off or spilling out of their box (shorten the text, widen the "
+                                 "box or lower the size):"
+                              << Lines(wide);
+    EXPECT_TRUE(font.empty()) << "texts a learner reads in another font than Andika:" << Lines(font);
+}
+
 TEST(ContentAudit, EverySceneButTheStartScreenHasAWayBack) {
     engine::testing::Harness h;
     std::vector<std::string> stuck;
@@ -149,6 +166,29 @@ TEST_F(SmallContent, AMisspeltMethodOrMessageIsFoundAndTheRightOnesPass) {
     EXPECT_EQ(problems.size(), 2u) << Lines(problems);
     EXPECT_TRUE(Mentions(problems, "click action \"LoadScen\" to Canvas/Mal")) << Lines(problems);
     EXPECT_TRUE(Mentions(problems, "message \"Cargar\" to Canvas/Bien")) << Lines(problems);
+}
+
+TEST_F(SmallContent, ATextTooLongForItsBoxOrNotInAndikaIsFound) {
+    Scenes({{"Cajero", Canvas(R"({"name": "Corta", "rect": {"sizeDelta": [400, 60]}, "children": [)" +
+                              Label("¡Muy bien! Respondiste correctamente", 400, 60, 30) + "]}," +
+                              R"({"name": "Larga", "rect": {"sizeDelta": [400, 200]}, "children": [)" +
+                              Label("¡Muy bien! Respondiste correctamente", 400, 200, 30) + "]}," +
+                              R"({"name": "Palabra", "rect": {"sizeDelta": [120, 200]}, "children": [)" +
+                              Label("Correctamente", 120, 200, 30) + "]}," +
+                              R"({"name": "Otra", "rect": {"sizeDelta": [400, 200]}, "children": [)" +
+                              Label("Hola", 400, 200, 30, "DejaVuSans") + "]}," +
+                              R"({"name": "Vacia", "rect": {"sizeDelta": [400, 30]}, "children": [)" +
+                              Label("", 400, 30, 30) + "]}")}});
+    engine::testing::Harness h{{root.string()}};
+    auto wide = All(TextsThatDoNotFit);
+    EXPECT_EQ(wide.size(), 3u) << Lines(wide);
+    EXPECT_TRUE(Mentions(wide, "Canvas/Corta/Label")) << Lines(wide);
+    EXPECT_TRUE(Mentions(wide, "Canvas/Vacia/Label"))
+        << "what code writes there later has no room" << Lines(wide);
+    EXPECT_TRUE(Mentions(wide, "Canvas/Palabra/Label: \"Correctamente\"")) << Lines(wide);
+    auto font = All(TextsNotInAndika);
+    ASSERT_EQ(font.size(), 1u) << Lines(font);
+    EXPECT_TRUE(Mentions(font, "Canvas/Otra/Label")) << Lines(font);
 }
 
 TEST_F(SmallContent, ASceneWithNoWayBackIsFound) {

@@ -12,6 +12,7 @@
 #include "userdata/UserDataManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/device/Input.h"
@@ -443,6 +444,7 @@ TEST_F(BoundComponentsTest, SavingOfflineWritesTheUsersFileAndStartsNoSynchronis
     h.StepFrames(1);
     TovraApp::hooks().syncUserCache = keepSync;
     TovraApp::ResetForTests();
+    engine::Files::WaitForWrites();
     EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/userDataCache_0801199912345.db"));
     EXPECT_EQ(syncs, 0);
 }

@@ -159,6 +159,7 @@ TEST_F(TovraSaveCacheTest, WhatHoldsPasswordsAndPhotosIsTheOwnersAlone) {
     engine::StoredSettings::SetString("SceneToLoad", "Loader");
     const std::uint8_t picture[] = {0xff, 0xd8, 0xff, 0xd9};
     ASSERT_TRUE(engine::ImageCodec::WriteFileAtomic(File("Diploma_ana@example.org.jpg"), picture));
+    engine::Files::WaitForWrites();
     for (const char* name :
          {"userDataCache_123.db", "cache.txt", "storedsettings.json", "Diploma_ana@example.org.jpg"}) {
         struct stat st {};
