@@ -67,7 +67,8 @@ def build(page):
 
     # What the learner hears: sent, refused, not now. Each band goes when another speaks.
     good = praise(page, centre=(490, 745), end=[message("screen", "Done")])
-    refused = praise(page, "rechazo", name="Rechazo", centre=(505, 322), end=[], color=BAD)
+    # Between the address and the pictures, clear of the keyboard: the learner types again under it.
+    refused = praise(page, "rechazo", name="Rechazo", centre=(455, 330), width=800, end=[], color=BAD)
     later = praise(page, "ahora_no", name="AhoraNo", centre=(490, 745))
     voices = (good, refused, later)
     for v in voices:

@@ -66,9 +66,13 @@ def build(page):
     o, did = card(page, page.src, 520, 445, on_name=page.say(good), name_extra=[
         {"type": "ButtonEffectSetUserData", "settings": {"key": "nombre_tocado", "value": "1"}}])
     page.content.append(o)
-    for i, line in enumerate(page.lines("texto")):
-        page.content.append(page.text("Linea%d" % (i + 1), line, 1110, 300 + i * 110, 240, 100, size=30, bold=True,
+    lines = page.lines("texto")
+    for i, line in enumerate(lines):
+        page.content.append(page.text("Linea%d" % (i + 1), line, 1110, 290 + i * 110, 240, 100, size=30, bold=True,
                                       color=INK))
+    # A finger that shows what to do.
+    page.content.append(page.obj("Dedo", rect(1110, 300 + len(lines) * 110 + 40, 96, 128),
+                                 [image(sprite={"asset": "images/help/hand_up.png"})]))
     page.help_tap(did, clicks=1, path="Papel/NombreCaja")
     page.help_text = page.src.get("mano", "Toca tu nombre en el diploma.")
 
