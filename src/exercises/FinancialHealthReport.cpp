@@ -1,7 +1,7 @@
 #include "exercises/FinancialHealthReport.h"
 
-#include "cues/Message.h"
-#include "userdata/UserDataSource.h"
+#include "bindings/UserDataSource.h"
+#include "messages/Message.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -1,8 +1,8 @@
-#include "cues/Message.h"
+#include "messages/Message.h"
 #include "cues/ButtonEffectMessage.h"
-#include "cues/MessageManager.h"
 #include "engine/core/Messages.h"
 #include "engine/testing/Harness.h"
+#include "messages/MessageManager.h"
 
 #include <gtest/gtest.h>
 

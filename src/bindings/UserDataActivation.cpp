@@ -1,4 +1,4 @@
-#include "userdata/UserDataActivation.h"
+#include "bindings/UserDataActivation.h"
 
 #include "userdata/LessonTopic.h"
 #include "userdata/UserDataManager.h"

@@ -1,4 +1,4 @@
-#include "userdata/UserDataSource.h"
+#include "bindings/UserDataSource.h"
 
 #include "screens/Screen.h"
 #include "userdata/LessonTopic.h"

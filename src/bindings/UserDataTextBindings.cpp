@@ -1,10 +1,10 @@
-#include "userdata/UserDataTextBindings.h"
+#include "bindings/UserDataTextBindings.h"
 
+#include "bindings/UserDataSource.h"
 #include "core/TovraApp.h"
 #include "textentry/CustomInputField.h"
 #include "userdata/UserDataHooks.h"
 #include "userdata/UserDataManager.h"
-#include "userdata/UserDataSource.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

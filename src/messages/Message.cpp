@@ -1,9 +1,9 @@
-#include "cues/Message.h"
+#include "messages/Message.h"
 
-#include "cues/MessageManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
+#include "messages/MessageManager.h"
 
 TOVRA_REGISTER_TYPE(Message, "Message");
 TOVRA_REGISTER_TYPE(CueObject, "CueObject");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userdata/UserDataSource.h"
+#include "bindings/UserDataSource.h"
 
 #include "engine/core/Component.h"
 

@@ -1,6 +1,6 @@
-#include "userdata/UserDataActivation.h"
-#include "userdata/UserDataSetters.h"
-#include "userdata/UserDataTextBindings.h"
+#include "bindings/UserDataActivation.h"
+#include "bindings/UserDataSetters.h"
+#include "bindings/UserDataTextBindings.h"
 
 #include "core/TovraApp.h"
 #include "core/TovraSettings.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
-#include "cues/Message.h"
 #include "engine/core/Routine.h"
+#include "messages/Message.h"
 
 // Hosts the targets routines of every Message, so they outlive the sender's object.
 class MessageManager : public Quarn::Framework::Utils::MonoSingleton<MessageManager> {

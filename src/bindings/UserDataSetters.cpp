@@ -1,9 +1,9 @@
-#include "userdata/UserDataSetters.h"
+#include "bindings/UserDataSetters.h"
 
+#include "bindings/UserDataSource.h"
 #include "userdata/LessonTopic.h"
 #include "userdata/TempUserData.h"
 #include "userdata/UserDataManager.h"
-#include "userdata/UserDataSource.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
