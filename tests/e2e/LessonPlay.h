@@ -4,12 +4,16 @@
 // start screen to the module menu on the app's keyboard, keys and amounts typed on it, the step to
 // the next screen, and the lesson as the learner's file holds it.
 #include "RunFolder.h"
+#include "TovraProcess.h"
+#include "support/LoopbackBackend.h"
 #include "userdata/UserData.h"
 
 #include "engine/core/Base64.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonValue.h"
 #include "engine/render/ImageCodec.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -103,6 +107,33 @@ inline std::string Next(int topic) {
     return s.str();
 }
 
+// The quiz of a lesson's `topic` screen: each question answered in turn ("Si" or "No"), then the
+// score of right and wrong answers checked.
+inline std::string Quiz(int topic, const std::vector<std::string>& answers, int right, int wrong) {
+    const std::string at = "Canvas/Tema" + std::to_string(topic) + "/Contenido/";
+    std::ostringstream s;
+    for (std::size_t q = 1; q <= answers.size(); ++q)
+        s << "until-active " << at << "Pregunta" << q << " 15\n"
+          << "wait 3\n"
+          << "click " << at << "Pregunta" << q << "/Botones/" << answers[q - 1] << "\n"
+          << "wait 1\n";
+    s << "wait 6\n"
+      << "expect-text " << at << "Puntaje/Buenas \"" << right << "\"\n"
+      << "expect-text " << at << "Puntaje/Malas \"" << wrong << "\"\n";
+    return s.str();
+}
+
+// The app playing the script, headless and silent, on the run's data folder, online against the
+// server.
+inline TovraRun PlayOnline(const std::filesystem::path& dir, const std::string& scriptFile,
+                           const testsupport::RealBackend& server) {
+    return RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", scriptFile},
+                    dir / "output.txt", 300,
+                    {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
+                     "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+}
+
 // One lesson of the learner's record: its topics by id.
 struct Topics {
     std::map<int, const engine::JsonValue*> byId;
@@ -120,15 +151,33 @@ inline Topics LessonTopics(const engine::JsonValue& user, int lessonId) {
     return out;
 }
 
-// A topic's answers: the key/values of its extra_info.
-inline std::map<std::string, std::string> Answers(const engine::JsonValue& topic) {
+// The key/values of a topic's extra_info (as the app's file or the backend holds it).
+inline std::map<std::string, std::string> Answers(const std::string& extraInfo) {
     std::map<std::string, std::string> out;
-    auto d = engine::JsonValue::Parse(topic["extra_info"].AsString());
+    auto d = engine::JsonValue::Parse(extraInfo);
     if (!d) return out;
     const auto &keys = (*d)["keys"].AsArray(), &values = (*d)["values"].AsArray();
     for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
         out[keys[i].AsString()] = values[i].AsString();
     return out;
+}
+
+// A topic's answers: the key/values of its extra_info.
+inline std::map<std::string, std::string> Answers(const engine::JsonValue& topic) {
+    return Answers(topic["extra_info"].AsString());
+}
+
+// Every topic of a lesson played through: its dates, its play time, the HUD's counters, and the
+// backend's acceptance.
+inline void ExpectEveryTopicPlayedAndAccepted(const Topics& topics) {
+    for (auto& [id, topic] : topics.byId) {
+        SCOPED_TRACE("topic " + std::to_string(id));
+        EXPECT_FALSE((*topic)["begin_date"].AsString().empty());
+        EXPECT_FALSE((*topic)["end_date"].AsString().empty());
+        EXPECT_GT((*topic)["play_time"].AsInt(), 0);
+        EXPECT_FALSE((*topic)["processed_at"].AsString().empty());
+        EXPECT_EQ(Answers(*topic).count("help_button"), 1u);
+    }
 }
 
 // The learner's file in the data folder, parsed; nothing when it is missing or unreadable.

@@ -37,7 +37,7 @@ const Tile kTiles[] = {
     {"Lecciones/Ahorro", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Presupuesto", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Bono", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
-    {"Lecciones/Cajero", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/Cajero", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/SaludFinanciera", kSharedExit, kSharedExit, kSharedYes},
     {"Juegos/Plaza", "MinigameManager", kHudExit, kSharedYes},
     {"Juegos/Decisiones", "Arbol", kHudExit, kSharedYes},

@@ -1,7 +1,12 @@
 #include "ExercisesFixture.h"
 
+#include "exercises/ATMEntryCheck.h"
 #include "exercises/ATMSimnpleInput.h"
 #include "exercises/ButtonEffectValidateATMAmount.h"
+#include "screens/Screen.h"
+#include "userdata/LessonTopic.h"
+#include "userdata/TempUserData.h"
+#include "userdata/UserDataManager.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -151,4 +156,72 @@ TEST_F(Atm, TheAcceptNarrationWaitsForAPress) {
                      "activation": "None", "message": "A"}]}]}})"));
     h.StepSeconds(1);
     EXPECT_EQ(Count("Probe:A"), 0);
+}
+
+// The lesson's check of a keypad entry. A PIN must have its four digits and is kept only as how many
+// there were; an amount must be the one the story asks for (leading zeros aside). A wrong entry is
+// emptied and the help plays; the right one sends the praise once and keeps its key.
+TEST_F(Atm, AnEntryCheckWantsItsDigitsKeepsOnlyAPinsLengthAndPraisesOnce) {
+    struct Case {
+        const char* what;
+        int length;
+        const char* expected;
+        bool keepLengthOnly;
+        std::vector<const char*> wrong;
+        const char* right;
+        const char* stored;
+    } cases[] = {
+        {"a PIN", 4, "", true, {"", "25", "25801"}, "2580", "4"},
+        {"an amount", 0, "800", false, {"400", "8000", "80"}, "0800", "0800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDataManager::SetTempUserData(TempUserData{});
+        LoadMachine();
+        auto* screen = h.Create("Screen")->AddComponent<Tovra::Framework::Screen>();
+        screen->lessonId = 4;
+        screen->lessonTopicId = 3;
+        screen->HUDActive = false;
+        auto* check = h.Create("Check", h.Find("Canvas"))->AddComponent<ATMEntryCheck>();
+        check->field = engine::Ref<ATMSimnpleInput>(Field(1));
+        check->length = c.length;
+        check->expected = c.expected;
+        check->keepLengthOnly = c.keepLengthOnly;
+        check->key = "entrada";
+        check->wrongSFX = Cue("Probe", "B");
+        Message praise;
+        praise.target = engine::Ref<engine::SceneObject>(Find("Probe"));
+        praise.activation = EActivation::None;
+        praise.message = "A";
+        check->rightMessages = {praise};
+        Probe::Heard().clear();
+
+        int wrongs = 0;
+        for (const char* entry : c.wrong) {
+            SCOPED_TRACE(std::string("typed \"") + entry + "\"");
+            Field(1)->setText(entry);
+            check->Check();
+            h.StepFrames(2);
+            EXPECT_EQ(Field(1)->text(), "");
+            EXPECT_EQ(Count("Probe:B"), ++wrongs);
+            EXPECT_EQ(Count("Probe:A"), 0);
+        }
+        EXPECT_FALSE(screen->lessonTopic().ContainsKey("entrada"));
+        Field(1)->setText(c.right);
+        check->Check();
+        h.StepFrames(2);
+        EXPECT_TRUE(check->done());
+        EXPECT_EQ(Count("Probe:A"), 1);
+        EXPECT_EQ(screen->lessonTopic().GetStringForkey("entrada", ""), c.stored);
+        if (c.keepLengthOnly) {
+            EXPECT_EQ(screen->lessonTopic().extra_info.find(c.right), std::string::npos)
+                << "the PIN itself is kept nowhere: " << screen->lessonTopic().extra_info;
+        }
+        // Done: further checks neither praise nor empty the field again.
+        check->Check();
+        h.StepFrames(2);
+        EXPECT_EQ(Count("Probe:A"), 1);
+        EXPECT_EQ(Count("Probe:B"), wrongs);
+        EXPECT_EQ(Field(1)->text(), c.right);
+    }
 }
