@@ -9,6 +9,7 @@ own family and continue unlocks once one was said. The choices are kept under "z
 
     actividad = "bono"
     familia = { zona = "campo", salud = 1, escuela = 2, colegio = 1 }   # optional
+    pregunta = "¿Dónde vives?"                                           # optional, above the zones
     monto = "El bono es de {monto} lempiras al año."
     ayuda = "Toca dónde vive la familia y cuántos niños tiene."         # said while there is no bonus
     elogio = "¡Muy bien! ..."                                            # with `familia`
@@ -81,7 +82,8 @@ def build(page):
     def row(buttons, key, size):
         """Buttons that each set a choice, tick it alone among the row and say the bonus:
         (name, word, picture, x, y, w, h, clicks, stored value) each. Returns their ids."""
-        ticks = [mark(page, True, size=40, x=b[5] - 22, y=22) for b in buttons]
+        # The tick on the corner, clear of the word.
+        ticks = [mark(page, True, size=32, x=b[5] - 6, y=6) for b in buttons]
         ids = []
         for (name, word, art, x, y, w, h, clicks, value), tick in zip(buttons, ticks):
             only = [call(t["id"], "SetActive", "true" if t is tick else "false") for t in ticks]
@@ -93,8 +95,8 @@ def build(page):
         return ids
 
     # Where the family lives.
-    page.content.append(page.text("Donde", "¿Dónde vive la familia?", 300, 200, 520, 44, size=30, bold=True,
-                                  color=INK))
+    page.content.append(page.text("Donde", page.src.get("pregunta", "¿Dónde vive la familia?"), 300, 200, 520, 44,
+                                  size=30, bold=True, color=INK))
     zone_ids = row([("Zona" + zone.capitalize(), word, art, 170 + i * 260, 292, 240, 130,
                      [call(calc, "SetRuralZone", rural), call(calc, "UpdateBonusValue")], value)
                     for i, (zone, word, art, rural, value) in enumerate(ZONES)], "zona", 28)
