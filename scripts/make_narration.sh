@@ -42,12 +42,11 @@ clips=(
   "plaza_bonus_nada|Compraste todo lo necesario, pero no te alcanza para un gusto."
   "plaza_perdiste|Ya no te alcanza para lo que tu familia necesita."
   # Sign-in, the welcome and the module menu.
-  "entrar_identidad|Toca el cuadro y escribe tu número de identidad. Luego toca Entrar."
-  "entrar_clave|Ahora toca el cuadro de abajo y escribe tu contraseña."
+  "entrar_identidad|Toca el cuadro y escribe tu número de identidad. Luego toca Aceptar."
+  "entrar_clave|Ahora toca el cuadro de abajo y escribe tu contraseña. Luego toca Aceptar."
   "entrar_no_encontrado|No encontramos ese número de identidad. Revísalo y vuelve a intentar."
   "entrar_archivo_danado|Tu información en esta tableta está dañada. Pide ayuda a un adulto. Puede revisarla en Sincronización, en la pantalla de inicio."
   "entrar_clave_mal|La contraseña no es correcta. Vuelve a intentar."
-  "menu_bienvenida|¡Qué bueno verte! Toca Empezar para ver las lecciones."
   "menu_elige|Elige una lección o un juego."
   # Registration: one clip a step.
   "registro_identidad|Vamos a registrarte. Toca el cuadro y escribe tu número de identidad. Son trece números."
@@ -60,18 +59,42 @@ clips=(
   "registro_contrasena|Ahora crea tu contraseña. Escríbela dos veces. No se la digas a nadie."
   "registro_foto|Vamos a tomarte una foto. Mira la cámara y toca Tomar foto. ¡Sonríe!"
   "registro_avatar|Ahora arma tu cerdito. Elige cerdito o cerdita, un color para cada cosa y el marco de tu foto."
-  "registro_final|¡Listo! Ya estás registrado. Bienvenido a Tovra."
+  "registro_final|¡Listo! Ya tienes tu cuenta. Te damos la bienvenida a Tovra."
+  "menu_bienvenido|¡Bienvenido! Qué bueno verte. Toca Empezar para ver las lecciones."
+  "menu_bienvenida|¡Bienvenida! Qué bueno verte. Toca Empezar para ver las lecciones."
+  # The start screen, its first-run tour and the two panels after it.
+  "inicio|¡Hola! Te damos la bienvenida a Tovra. Si es tu primera vez, toca Registrarme. Si ya tienes una cuenta, toca Ya tengo cuenta."
+  "tour_salir|Este es el botón Salir. Tócalo para volver al menú."
+  "tour_ayuda|Este es el botón Ayuda. Tócalo cuando no sepas qué hacer, y una mano te va a mostrar cómo."
+  "tour_repetir|Este es el botón Repetir. Tócalo para volver a escuchar."
+  "tour_continuar|Este es el botón Continuar. Tócalo para seguir."
+  "habeas_data|Antes de empezar, te contamos qué datos pedimos. Para registrarte, Tovra te pide tu número de identidad, tus nombres y apellidos, tu fecha de nacimiento, si eres hombre o mujer, tu municipio, tu teléfono, una contraseña y una foto. Los usamos para guardar tu avance y para que el programa sepa a quién acompaña. Se guardan en esta tableta y se envían al servidor del programa. No los vendemos ni los compartimos con nadie más. Si estás de acuerdo, toca Acepto. Si no, toca No acepto."
+  "informacion|Tovra es gratis y funciona sin internet. Toca Empecemos."
+  # The minigames' instructions.
+  "casco|Un ladrillo puede caer del andamio. Toca Ponle el casco, para proteger al trabajador. Luego toca Enciende la mecha, y mira qué pasa."
+  "semaforo|La niña quiere cruzar la calle, pero los carros todavía pasan. Toca Empezar. Mientras el semáforo de los carros esté en verde o en amarillo, mantén el dedo en el botón para detenerla. Cuando se ponga en rojo, ya puede cruzar."
+  "laberinto|Inclina la tableta para llevar la canica hasta el queso. En una computadora, usa las flechas del teclado."
+  "calculadora|Aquí calculas cuánto ahorrar y el presupuesto de tu familia. Toca un cuadro blanco y escribe el número con las teclas."
 )
 
-for entry in "${clips[@]}"; do
-  name=${entry%%|*}
-  text=${entry#*|}
+# One clip: espeak-ng's Latin American Spanish, mono 44.1 kHz, leading and trailing silence trimmed
+# to a short pad, peaks at -1 dBFS; a fixed stream serial keeps the output the same from run to run.
+speak() {
+  local name=$1 text=$2
   espeak-ng -v es-419 -s 150 -w "$work/$name.raw.wav" -- "$text"
-  # Mono 44.1 kHz, leading and trailing silence trimmed to a short pad, peaks at -1 dBFS.
   sox -R "$work/$name.raw.wav" -r 44100 -c 1 "$work/$name.wav" \
     silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0.05 0.1 norm -1
-  # A fixed stream serial keeps the output the same from run to run.
   oggenc --quiet --serial 1 -q 4 -o "$narration/$name.ogg" "$work/$name.wav"
+}
+
+# Given "name|sentence" arguments (the story scene's script passes its own), only those are made.
+if [ $# -gt 0 ]; then
+  for entry in "$@"; do speak "${entry%%|*}" "${entry#*|}"; done
+  exit 0
+fi
+
+for entry in "${clips[@]}"; do
+  speak "${entry%%|*}" "${entry#*|}"
 done
 
 # (-R: repeatable dither, so the files are the same from run to run.)

@@ -11,6 +11,7 @@ namespace Tovra::Framework {
 void FirstRunOnly::Register(engine::TypeBuilder<FirstRunOnly>& t) {
     t.Base<engine::Component>();
     t.Setting("storedKey", &FirstRunOnly::storedKey);
+    t.Setting("afterTour", &FirstRunOnly::afterTour);
     t.Message("Finish", &FirstRunOnly::Finish);
 }
 
@@ -19,7 +20,9 @@ bool FirstRunOnly::alreadySeen() const {
 }
 
 void FirstRunOnly::Awake() {
-    if (alreadySeen()) gameObject()->SetActive(false);
+    if (!alreadySeen()) return;
+    gameObject()->SetActive(false);
+    if (auto* after = afterTour.get()) after->SetActive(true);
 }
 
 void FirstRunOnly::Finish() {
@@ -28,6 +31,7 @@ void FirstRunOnly::Finish() {
     else
         engine::StoredSettings::SetString(storedKey, "1");
     gameObject()->SetActive(false);
+    if (auto* after = afterTour.get()) after->SetActive(true);
 }
 
 } // namespace Tovra::Framework

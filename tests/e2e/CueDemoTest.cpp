@@ -42,7 +42,7 @@ TEST(CueDemo, ScriptedRunShowsTheEffectsAndTheHelpHandAtTheirMoments) {
            << "wait 1.1\n"
            << "shot " << folder.Shot("4_typing.png") << "\n"
            << "wait 1.5\n"
-           << "expect-text Canvas/Typed \"¡Hola! Bienvenido a Tovra\"\n"
+           << "expect-text Canvas/Typed \"¡Hola! Te damos la bienvenida a Tovra\"\n"
            << "wait 2.3\n"
            << "shot " << folder.Shot("5_tap.png") << "\n"
            << "wait 2.8\n"

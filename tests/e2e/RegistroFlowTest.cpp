@@ -130,6 +130,8 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "until-active Canvas/Empezar 15\n"
         << "wait 0.5\n"
         << "expect-text Canvas/Nombre \"Ana Maria\"\n"
+        // She chose "Mujer": the welcome greets her as such.
+        << "until-active Canvas/Saludo/Bienvenida 1\n"
         << shot("13_bienvenida")
         // The save of the new user started a pass: its answer arrives in real time.
         << "wait 3\n"

@@ -653,7 +653,7 @@ void HttpServer::Stop() {
 }
 
 int HttpServer::DefaultWorkers() {
-    return std::max(8, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 } // namespace backend

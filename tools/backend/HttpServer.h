@@ -69,7 +69,9 @@ public:
     // Stops accepting and reading, lets running handlers end, closes every connection.
     void Stop();
 
-    // Twice the processor count, at least 8: handlers wait on the database or spend a while hashing.
+    // Four times the processor count, at least 16: most handlers spend their time waiting on the
+    // database (its writers take turns) rather than computing, and a light request should find a
+    // worker free while the writers wait.
     static int DefaultWorkers();
 
 private:

@@ -1,9 +1,14 @@
 #include "SqliteBackendStore.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "StoreColumns.h"
 
@@ -59,13 +64,19 @@ struct SqliteBackendStore::Connection {
             sqlite3_close(db);
             throw StoreError("cannot open database " + path + ": " + message);
         }
+        writerLock = open((path + ".writer-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (writerLock < 0) {
+            sqlite3_close(db);
+            throw StoreError("cannot open " + path + ".writer-lock: " + std::strerror(errno));
+        }
         try {
-            // A writer waits its turn for this long; with short transactions that is never near.
+            // Writers outside this program (the sqlite3 shell) are waited for this long.
             sqlite3_busy_timeout(db, 5000);
             Exec("PRAGMA foreign_keys = ON");
             Exec("PRAGMA journal_mode = WAL");
         } catch (...) {
             sqlite3_close(db);
+            close(writerLock);
             throw;
         }
     }
@@ -73,6 +84,7 @@ struct SqliteBackendStore::Connection {
         for (auto& [sql, stmt] : prepared)
             sqlite3_finalize(stmt);
         sqlite3_close(db);
+        close(writerLock);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -107,11 +119,33 @@ struct SqliteBackendStore::Connection {
 
     sqlite3* db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    // A lock file beside the database, opened by each connection on its own.
+    int writerLock = -1;
 };
 
 namespace {
 
 using Connection = SqliteBackendStore::Connection;
+
+// One writer at a time, among this server's threads and every other server on the file. SQLite
+// lets one writer in too, but one that finds the file taken polls for it with sleeps, and under a
+// steady stream of writes another process's writers may never find it free; waiting in the kernel
+// for a lock of the file's own takes turns instead.
+class WriterTurn {
+public:
+    explicit WriterTurn(Connection& c) : fd(c.writerLock) {
+        while (flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw StoreError(std::string("cannot lock the database for writing: ") +
+                                 std::strerror(errno));
+    }
+    ~WriterTurn() { flock(fd, LOCK_UN); }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+private:
+    int fd;
+};
 
 class Statement {
 public:
@@ -218,6 +252,7 @@ SqliteBackendStore::~SqliteBackendStore() = default;
 void SqliteBackendStore::Migrate() {
     auto c = pool->Acquire();
     // Inside the write lock, so that two servers starting on one new file migrate it once.
+    WriterTurn turn(*c);
     Transaction transaction(*c);
     int version = 0;
     {
@@ -263,6 +298,7 @@ bool SqliteBackendStore::UserExists(std::int64_t userId) {
 
 bool SqliteBackendStore::InsertUser(StoredUser& user) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "INSERT INTO users (" + columns::UserList() + ") VALUES (" +
                         columns::UserParameters("?") + ")");
     auto fields = columns::UserFields(user);
@@ -275,6 +311,7 @@ bool SqliteBackendStore::InsertUser(StoredUser& user) {
 
 void SqliteBackendStore::UpdateUser(const StoredUser& user) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "UPDATE users SET " + columns::UserList("?") + " WHERE id_code = ?" +
                         std::to_string(columns::kUserCount + 1));
     auto fields = columns::UserFields(user);
@@ -290,6 +327,7 @@ LessonRecord SqliteBackendStore::SaveLesson(const LessonRecord& lesson) {
     {
         // Immediate: the write lock from the start, so the check below and the writes after it are
         // one step for every connection and every process on the file.
+        WriterTurn turn(*c);
         Transaction transaction(*c);
         Statement insert(
             *c, "INSERT INTO lessons (user_id, lesson_id, game_data, begin_date, end_date, play_time, "
@@ -369,6 +407,7 @@ int SqliteBackendStore::CountEvents(const std::string& scope, const std::string&
 bool SqliteBackendStore::RecordEventBelow(const std::string& scope, const std::string& key, std::int64_t at,
                                           std::int64_t after, int limit) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Transaction transaction(*c);
     {
         Statement count(*c, "SELECT count(*) FROM limit_events WHERE scope = ?1 AND key = ?2 AND at > ?3");
@@ -384,6 +423,7 @@ bool SqliteBackendStore::RecordEventBelow(const std::string& scope, const std::s
 
 void SqliteBackendStore::RecordEvent(const std::string& scope, const std::string& key, std::int64_t at) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "INSERT INTO limit_events (scope, key, at) VALUES (?1, ?2, ?3)");
     s.Bind(1, scope).Bind(2, key).Bind(3, at);
     s.Step();
@@ -391,6 +431,7 @@ void SqliteBackendStore::RecordEvent(const std::string& scope, const std::string
 
 void SqliteBackendStore::ClearEvents(const std::string& scope, const std::string& key) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND key = ?2");
     s.Bind(1, scope).Bind(2, key);
     s.Step();
@@ -398,6 +439,7 @@ void SqliteBackendStore::ClearEvents(const std::string& scope, const std::string
 
 void SqliteBackendStore::ForgetEventsUpTo(const std::string& scope, std::int64_t before) {
     auto c = pool->Acquire();
+    WriterTurn turn(*c);
     Statement s(*c, "DELETE FROM limit_events WHERE scope = ?1 AND at <= ?2");
     s.Bind(1, scope).Bind(2, before);
     s.Step();

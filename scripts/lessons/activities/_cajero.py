@@ -74,12 +74,10 @@ class Machine:
         lock = page.obj("Bloqueo", rect(PAD + pad_w / 2, pad_top + pad_h / 2, pad_w, pad_h),
                         [image(color="#00000000", raycast=True)], oid=self.lock, active=False)
         children = [display, keypad, lock]
-        self.slot_top = pad_top + pad_h + 16
-        self.slot_size = (min(pad_w, 320), slot_h)
         self.slot_obj = None
         if slot_h:
-            self.slot_obj = page.obj("Ranura", rect(PAD + pad_w / 2, self.slot_top + slot_h / 2, self.slot_size[0],
-                                                    slot_h),
+            slot_top = pad_top + pad_h + 16
+            self.slot_obj = page.obj("Ranura", rect(PAD + pad_w / 2, slot_top + slot_h / 2, min(pad_w, 320), slot_h),
                                      [image(sprite={"asset": "images/money/ranura.png"}), {"type": "engine.ui.Mask"}],
                                      oid=self.slot)
             children.append(self.slot_obj)

@@ -11,7 +11,7 @@ the place's `clave`.
     ]
     elogio = "¡Muy bien! Metiste la tarjeta."   # when everything is in
 """
-from ..page import FRAME, INK, LessonError, image, message, pascal, ref
+from ..page import FRAME, INK, LessonError, image, pascal, ref
 from ..page import rect as box
 from ..widgets import praise, say_messages
 

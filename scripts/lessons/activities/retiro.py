@@ -11,7 +11,7 @@ kept under `clave` (default "monto") in the screen's topic.
     rechazo_texto = "Solo de 20 en 20, hasta 12,000 lempiras."
     rechazo = "El cajero no puede pagar ese monto. ..."      # said with it
     otro_texto = "Don Julio necesita 800 lempiras."
-    otro = "El cajero sí puede pagar eso, pero ..."         # said with it
+    otro = "Ese no es el monto. ..."                       # said with it
     pago_texto = "Salen los billetes: arrástralos a la cartera."
     pago = "¡Bien! El cajero te da 800 lempiras. ..."      # said as the bills come out
     elogio = "¡Muy bien! Guardaste los 800 lempiras en tu cartera."

@@ -20,6 +20,7 @@ constexpr float kHalfWidth = 640, kHalfHeight = 400;
 void PlazaLabel::Register(engine::TypeBuilder<PlazaLabel>& t) {
     t.Base<engine::Component>();
     t.Setting("role", &PlazaLabel::role);
+    t.Setting("text", &PlazaLabel::text);
     t.Setting("font", &PlazaLabel::font);
     t.Setting("fontSize", &PlazaLabel::fontSize);
     t.Setting("color", &PlazaLabel::color);
@@ -38,18 +39,19 @@ void PlazaLabel::Awake() {
     engine::SceneObject* o = world->CreateObject(gameObject()->name + " Label", canvas->gameObject());
     auto& rect = o->EnsureRectTransform();
     rect.sizeDelta = size;
-    auto* text = o->AddComponent<engine::Text>();
-    text->font = font;
-    text->fontSize = fontSize;
-    text->color = color;
-    text->alignment = engine::Text::Anchor::MiddleCenter;
-    text->raycastTarget = false;
+    auto* label = o->AddComponent<engine::Text>();
+    label->text = text;
+    label->font = font;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = engine::Text::Anchor::MiddleCenter;
+    label->raycastTarget = false;
     // Behind the game's own panels and the HUD.
     o->SetAsFirstSibling();
     labelObject = engine::Ref<engine::SceneObject>(o);
     if (auto* building = gameObject()->GetComponentInParent<Building>()) {
-        if (role == "name") building->productDescriptionText = engine::Ref<engine::Text>(text);
-        if (role == "price") building->productPriceText = engine::Ref<engine::Text>(text);
+        if (role == "name") building->productDescriptionText = engine::Ref<engine::Text>(label);
+        if (role == "price") building->productPriceText = engine::Ref<engine::Text>(label);
     }
 }
 

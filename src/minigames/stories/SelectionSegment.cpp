@@ -63,6 +63,7 @@ void SelectionSegment::AnimateOptions() {
 void SelectionOption::Register(engine::TypeBuilder<SelectionOption>& t) {
     t.Base<engine::Component>();
     t.Setting("originalScale", &SelectionOption::originalScale);
+    t.Setting("next", &SelectionOption::next);
 }
 
 void SelectionOption::Awake() {
@@ -78,5 +79,6 @@ void SelectionOption::OnPointerUp(engine::PointerEventData&) {
 }
 
 void SelectionOption::OnPointerClick(engine::PointerEventData&) {
-    if (auto* manager = TreeGame2MinigameManager::Instance()) manager->SpawnNewSegment();
+    if (auto* manager = TreeGame2MinigameManager::Instance())
+        manager->SpawnSegment(next ? next : manager->sectionSegmentObj);
 }

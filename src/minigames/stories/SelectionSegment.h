@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/ui/PointerEvents.h"
 
 #include <string>
@@ -28,13 +29,15 @@ private:
     void PopIn(engine::SceneObject* option, engine::Vector3 scale, float delay);
 };
 
-// An option of a segment: presses squeeze it, a click (press and release on it) moves the story on.
+// An option of a segment: presses squeeze it, a click (press and release on it) moves the story on,
+// to the segment `next` names (what the choice leads to), or to the story's own segment without one.
 class SelectionOption : public engine::Component,
                         public engine::IPointerDownHandler,
                         public engine::IPointerUpHandler,
                         public engine::IPointerClickHandler {
 public:
     engine::Vector3 originalScale{1, 1, 1};
+    engine::TemplateRef next;
 
     void Awake() override;
     void OnPointerDown(engine::PointerEventData&) override;

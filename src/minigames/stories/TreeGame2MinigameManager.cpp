@@ -1,5 +1,6 @@
 #include "minigames/stories/TreeGame2MinigameManager.h"
 
+#include "engine/core/Messages.h"
 #include "engine/device/Input.h"
 #include "engine/tween/Tween.h"
 
@@ -11,6 +12,7 @@ void TreeGame2MinigameManager::Register(engine::TypeBuilder<TreeGame2MinigameMan
     t.Setting("sectionHolder", &TreeGame2MinigameManager::sectionHolder);
     t.Setting("imageDescriptionText", &TreeGame2MinigameManager::imageDescriptionText);
     t.Setting("spawnedSegmentRef", &TreeGame2MinigameManager::spawnedSegmentRef);
+    t.Setting("storyEndMessages", &TreeGame2MinigameManager::storyEndMessages);
     t.Message("SpawnNewSegment", &TreeGame2MinigameManager::SpawnNewSegment);
     t.Message("StartTypeWriterEffect", &TreeGame2MinigameManager::StartTypeWriterEffect);
 }
@@ -31,8 +33,12 @@ void TreeGame2MinigameManager::Update() {
 }
 
 void TreeGame2MinigameManager::SpawnNewSegment() {
+    SpawnSegment(sectionSegmentObj);
+}
+
+void TreeGame2MinigameManager::SpawnSegment(const engine::TemplateRef& segmentTemplate) {
     auto* holder = sectionHolder.get();
-    if (!holder || !sectionSegmentObj) {
+    if (!holder || !segmentTemplate) {
         engine::Log::Error("TreeGame2MinigameManager on " + name() +
                            " needs a segment template and a holder");
         return;
@@ -43,7 +49,9 @@ void TreeGame2MinigameManager::SpawnNewSegment() {
         tw->OnComplete.Remove(completeHandler);
         tw->Clear();
     }
-    engine::SceneObject* segment = engine::Instantiate(sectionSegmentObj, holder);
+    if (auto* left = spawnedSegmentRef.get())
+        engine::BroadcastMessage(left->gameObject(), "Stop", engine::Receiver::Optional);
+    engine::SceneObject* segment = engine::Instantiate(segmentTemplate, holder);
     if (!segment) return;
     // Stacked below the others; the holder's scroll then brings it where the first one started.
     segment->transform().localPosition = {0, -10.0f * static_cast<float>(holder->childCount()), 0};
@@ -63,8 +71,15 @@ void TreeGame2MinigameManager::StartTypeWriterEffect() {
     if (!tw || !segment) return;
     tw->OnComplete.Remove(completeHandler);
     engine::Ref<SelectionSegment> target(segment);
-    completeHandler = tw->OnComplete.Add([target] {
-        if (auto* s = target.get()) s->AnimateOptions();
+    engine::Ref<TreeGame2MinigameManager> self(this);
+    completeHandler = tw->OnComplete.Add([target, self] {
+        auto* s = target.get();
+        if (!s) return;
+        if (s->option1 || s->option2)
+            s->AnimateOptions();
+        else if (auto* m = self.get())
+            for (const Message& message : m->storyEndMessages)
+                message.Send();
     });
     tw->StartAnimation(segment->situationDescriptionText);
 }

@@ -140,9 +140,13 @@ std::string PostgresTestServer::Log() const {
 }
 
 void PostgresTestServer::Start() {
+    // Tests lose nothing when the machine stays up, and run faster without syncing to the disk; a
+    // benchmark syncs as a real server does.
+    const bool durable = durableCommits;
     server = Spawn("postgres", {"-D", folder + "/data", "-p", std::to_string(port), "-k", folder, "-c",
-                                "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "full_page_writes=off",
-                                "-c", "max_connections=300", "-c", "shared_buffers=32MB"});
+                                "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
+                                durable ? "full_page_writes=on" : "full_page_writes=off", "-c",
+                                "max_connections=300", "-c", "shared_buffers=128MB"});
     const std::string ping =
         "host=127.0.0.1 port=" + std::to_string(port) + " user=" + kUser + " dbname=postgres";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -15,6 +15,8 @@ class PostgresTestServer {
 public:
     // Throws std::runtime_error, with the server's log, when it cannot start.
     static PostgresTestServer& Get();
+    // Set before the first Get(): commits are synced to the disk, as on a real server.
+    static inline bool durableCommits = false;
 
     // A new, empty database (an old one of that name is dropped first); returns its URI.
     std::string Database(const std::string& name);

@@ -25,6 +25,13 @@ std::string Lines(const std::vector<std::string>& lines) {
     return s;
 }
 
+// Scenes for eyes, tests and developers, never for a learner: the "... Demo" scenes and the
+// backend's harness. They need no narration.
+bool ForDevelopers(const std::string& scene) {
+    const bool demo = scene.size() > 5 && scene.compare(scene.size() - 5, 5, " Demo") == 0;
+    return demo || scene == "Backend Testing";
+}
+
 // The scenes that need no way back: the start screen, which the app opens with; the loader, which
 // goes on by itself; and the engine's own widget scene, built of engine parts alone for the engine's
 // tests and opened only with --scene.
@@ -60,6 +67,22 @@ TEST(ContentAudit, EveryTextFitsItsBoxInAndika) {
                                  "box or lower the size):"
                               << Lines(wide);
     EXPECT_TRUE(font.empty()) << "texts a learner reads in another font than Andika:" << Lines(font);
+}
+
+TEST(ContentAudit, EveryNonDemoSceneAndEveryLessonScreenSpeaks) {
+    engine::testing::Harness h;
+    std::vector<std::string> silent;
+    for (const auto& name : engine::SceneManager::BuildList())
+        WithScene(name, [&](const Built& b) {
+            if (!ForDevelopers(name) && name != "Loader" && !HasNarration(b))
+                silent.push_back("scene " + name);
+            for (auto& screen : SilentLessonScreens(b))
+                silent.push_back("scene " + name + ", screen " + screen);
+        });
+    EXPECT_TRUE(silent.empty())
+        << "no narration (no clip of a voice-over clip source, \"isVoiceOver\": true, nor "
+           "a clip under audio/narration/; a scene for developers only is named in ForDevelopers):"
+        << Lines(silent);
 }
 
 TEST(ContentAudit, EverySceneButTheStartScreenHasAWayBack) {
@@ -189,6 +212,33 @@ TEST_F(SmallContent, ATextTooLongForItsBoxOrNotInAndikaIsFound) {
     auto font = All(TextsNotInAndika);
     ASSERT_EQ(font.size(), 1u) << Lines(font);
     EXPECT_TRUE(Mentions(font, "Canvas/Otra/Label")) << Lines(font);
+}
+
+TEST_F(SmallContent, ASilentSceneAndASilentLessonScreenAreFound) {
+    auto screen = [](const std::string& name, const std::string& next, const char* clip) {
+        return R"({"name": ")" + name + R"(", "rect": {}, "components": [
+            {"type": "Tovra.Framework.Screen", "settings": {)" +
+               (next.empty() ? std::string() : R"("next": {"template": "templates/)" + next + R"(.json"})") +
+               R"(}}, {"type": "AudioCueSequence", "settings": {"audioClips": [
+                   {"audioClipSource": {"asset": "resources/)" +
+               clip + R"(.json"}}]}}]})";
+    };
+    Write("templates/Uno.json", screen("Uno", "Dos", "Voz"));
+    Write("templates/Dos.json", screen("Dos", "Tres", "Ruido"));
+    Write("templates/Tres.json", screen("Tres", "", "Voz"));
+    Scenes({{"Leccion", R"({"name": "Modulo", "components": [{"type": "Tovra.Framework.ModuleManager",
+                             "settings": {"fisrtScreen": {"template": "templates/Uno.json"}}}]})"},
+            {"Callada", Canvas(Label("Hola", 400, 80, 30))},
+            {"Hablada",
+             R"({"name": "Voz", "components": [{"type": "AudioCueSequence", "settings": {"audioClips": [
+                             {"audioClipSource": {"asset": "resources/Voz.json"}}]}}]})"}});
+    engine::testing::Harness h{{root.string()}};
+    EXPECT_FALSE(Scene("Callada", HasNarration));
+    EXPECT_TRUE(Scene("Hablada", HasNarration));
+    std::vector<std::string> silent;
+    WithScene("Leccion", [&](const Built& b) { silent = SilentLessonScreens(b); });
+    EXPECT_EQ(silent, std::vector<std::string>{"templates/Dos.json"})
+        << "the screen after it, Tres, was reached";
 }
 
 TEST_F(SmallContent, ASceneWithNoWayBackIsFound) {

@@ -1,6 +1,6 @@
 #include "cues/CueEffects.h"
 #include "cues/AnimManager.h"
-#include "cues/MessageManager.h"
+#include "messages/MessageManager.h"
 
 #include "audio/AudioClipSource.h"
 #include "engine/audio/AudioClip.h"
@@ -394,7 +394,7 @@ TEST_F(Typing, ANewCueOrADeactivationDuringASpaceGivesTheVolumeBack) {
 
 TEST_F(Typing, TheTextComesFromTheLocalizationTablesOrTheMissingKeyAnswer) {
     auto* fromKey = Make("BIENVENIDA", "INICIO");
-    EXPECT_EQ(fromKey->textToType(), "¡Hola! Bienvenido a Tovra");
+    EXPECT_EQ(fromKey->textToType(), "¡Hola! Te damos la bienvenida a Tovra");
     EXPECT_EQ(text->text, "");
     auto* missing = Make();
     EXPECT_EQ(missing->textToType(), " ?");
@@ -409,8 +409,8 @@ TEST_F(Typing, ACueBeforeTheFirstFrameTypesTheLocalizedText) {
     fx->charDelay = 0.01f;
     o->SetActive(true);
     fx->CueIn(); // in the frame the object appeared
-    h.StepSeconds(0.5);
-    EXPECT_EQ(t->text, "¡Hola! Bienvenido a Tovra");
+    h.StepSeconds(1.5);
+    EXPECT_EQ(t->text, "¡Hola! Te damos la bienvenida a Tovra");
 }
 
 TEST_F(CueEffects, SoundCuesInItsClipsThroughItsOwnAudioSource) {

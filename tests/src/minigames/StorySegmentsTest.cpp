@@ -10,7 +10,31 @@
 
 #include <gtest/gtest.h>
 
+namespace Test::Stories {
+
+// Counts the named messages "Stop" and "Ended" its object receives.
+struct Probe : engine::Component {
+    int stops = 0, ends = 0;
+    void Stop() { ++stops; }
+    void Ended() { ++ends; }
+    static void Register(engine::TypeBuilder<Probe>& t) {
+        t.Base<engine::Component>();
+        t.Message("Stop", &Probe::Stop);
+        t.Message("Ended", &Probe::Ended);
+    }
+};
+TOVRA_REGISTER_TYPE(Probe, "Test.Stories.Probe");
+
+} // namespace Test::Stories
+
 namespace {
+
+std::shared_ptr<engine::Template> TemplateOf(const std::string& path, const char* json) {
+    auto t = std::make_shared<engine::Template>();
+    t->path = path;
+    t->root = *engine::JsonValue::Parse(json);
+    return t;
+}
 
 // A segment with two options, each with a collider and a label canvas, as a template.
 const char* kSegment = R"({"name": "Segment", "components": [
@@ -33,9 +57,7 @@ struct StorySegments : ::testing::Test {
         label = labelObj->AddComponent<engine::Text>();
         typewriter = labelObj->AddComponent<TypeWriterEffect>();
         typewriter->letterPause = 0.1f;
-        auto tmpl = std::make_shared<engine::Template>();
-        tmpl->path = "templates/Segment.json";
-        tmpl->root = *engine::JsonValue::Parse(kSegment);
+        auto tmpl = TemplateOf("templates/Segment.json", kSegment);
         auto* managerObj = h.Create("Manager");
         managerObj->SetActive(false);
         manager = managerObj->AddComponent<TreeGame2MinigameManager>();
@@ -123,6 +145,33 @@ TEST_F(StorySegments, ChoosingAnOptionBringsTheNextSegmentBelowOnlyOnceAtATime) 
     EXPECT_NEAR(option->transform().localScale.x, 1, 1e-3);
     h.StepSeconds(2.5);
     EXPECT_EQ(label->text, "Hola");
+}
+
+// A choice leads where its option says; the segment left falls silent; a segment with nothing to
+// choose ends the story once it is typed.
+TEST_F(StorySegments, AChoiceLeadsToItsOwnSegmentAndASegmentWithoutOptionsEndsTheStory) {
+    auto ending = TemplateOf("templates/End.json", R"({"name": "End", "components": [
+        {"type": "SelectionSegment", "settings": {"situationDescriptionText": "Fin"}}]})");
+    auto* probe = h.Create("Listener")->AddComponent<::Test::Stories::Probe>();
+    Message ended;
+    ended.target = engine::Ref<engine::SceneObject>(probe->gameObject());
+    ended.activation = EActivation::None;
+    ended.message = "Ended";
+    manager->storyEndMessages = {ended};
+    h.StepSeconds(3.5);
+    auto* first = Newest();
+    auto* voice = h.Create("Voice", first->gameObject())->AddComponent<::Test::Stories::Probe>();
+    auto* option = first->option1->GetComponent<SelectionOption>();
+    option->next.file = ending;
+    engine::PointerEventData e;
+    option->OnPointerClick(e);
+    EXPECT_EQ(voice->stops, 1) << "the segment left is silenced";
+    EXPECT_EQ(Newest()->gameObject()->name, "End(Clone)");
+    h.StepSeconds(1.5);
+    EXPECT_EQ(label->text, "Fin");
+    EXPECT_EQ(probe->ends, 1);
+    h.StepSeconds(1);
+    EXPECT_EQ(probe->ends, 1);
 }
 
 TEST(TypeWriterEffect, RaisesItsHandlersOnceAtTheEndAndNotAfterRemoval) {

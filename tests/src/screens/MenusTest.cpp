@@ -561,20 +561,28 @@ TEST_F(Tour, EachButtonIsLitWithItsPanelInTurnAndTheTourEndsOnTime) {
     EXPECT_TRUE(h.Find("Canvas/Consent")->activeSelf());
 }
 
+// What comes after the tour (here the consent panel stands for it) comes on when it ends, or at once
+// in a later run.
 TEST_F(Tour, ATourWithoutCuesOrClipsStillEndsAndItsGateKeepsItToTheFirstRun) {
-    LoadTour(R"({"type": "Tovra.Framework.FirstRunOnly", "settings": {"storedKey": "GuiaVista"}})");
+    const std::string gate =
+        R"({"type": "Tovra.Framework.FirstRunOnly", "settings": {"storedKey": "GuiaVista",
+                                 "afterTour": {"object": "consent"}}})";
+    LoadTour(gate);
     tutorial->activationCues.clear();
     h.Find("Canvas/Tour")->SetActive(true);
     ASSERT_TRUE(h.StepUntil([&] { return tutorial->finished(); }, 2));
     EXPECT_FALSE(engine::StoredSettings::HasKey("GuiaVista"));
 
+    EXPECT_FALSE(h.Find("Canvas/Consent")->activeSelf());
     engine::SendMessage(h.Find("Canvas/Tour"), "Finish", engine::Receiver::Required);
     EXPECT_FALSE(h.Find("Canvas/Tour")->activeSelf());
+    EXPECT_TRUE(h.Find("Canvas/Consent")->activeSelf());
     EXPECT_EQ(engine::StoredSettings::GetString("GuiaVista"), "1");
 
     // The next time the scene comes up, the tour switches itself off before it begins.
-    LoadTour(R"({"type": "Tovra.Framework.FirstRunOnly", "settings": {"storedKey": "GuiaVista"}})");
+    LoadTour(gate);
     h.Find("Canvas/Tour")->SetActive(true);
+    EXPECT_TRUE(h.Find("Canvas/Consent")->activeSelf());
     h.StepSeconds(1);
     EXPECT_FALSE(h.Find("Canvas/Tour")->activeSelf());
     EXPECT_FALSE(tutorial->WasStarted());
