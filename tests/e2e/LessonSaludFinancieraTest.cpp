@@ -90,8 +90,7 @@ TEST(LessonSaludFinanciera, PlayedOfflineItsPicturesWaitInTheOutboxAndGoToTheTyp
     const fs::path& dir = run.path();
     const fs::path data = dir / "data";
     e2e::MarkStartTourSeen(data);
-    const UserData learner = Learner(kIdCode, kPassword);
-    WriteLearnerFile(data, learner);
+    WriteLearnerFile(data, Learner(kIdCode, kPassword));
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
     const std::string c = "Canvas/Tema";
     const std::string report = c + "3/Contenido/Reporte/", diploma = c + "5/Contenido/Diploma/Papel/";
@@ -173,11 +172,8 @@ TEST(LessonSaludFinanciera, PlayedOfflineItsPicturesWaitInTheOutboxAndGoToTheTyp
       << Next(7)
       // 7. Congratulated by name; continue ends the lesson.
       << "expect-text " << c << "7/Contenido/Nombre \"Marta Rivera\"\n"
-      << "wait 30\n"
-      << shot("07_felicidades.png") << "click Canvas/HUD/Continuar\n"
-      << "until-active Canvas/Lecciones/SaludFinanciera/Finalizado 15\n"
-      << "wait 1\n"
-      << shot("08_menu_finalizado.png") << "quit\n";
+      << FinishTheLesson("Lecciones/SaludFinanciera", 30, run.Shot("07_felicidades.png"),
+                         run.Shot("08_menu_finalizado.png"));
 
     // Offline: nothing listens where the mail would go (the discard port).
     auto offline = e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", run.Script(s.str())},
@@ -221,9 +217,7 @@ TEST(LessonSaludFinanciera, PlayedOfflineItsPicturesWaitInTheOutboxAndGoToTheTyp
 
     // The next start, online: the outbox goes to the typed address and the lesson to the backend.
     testsupport::RealBackend server((dir / "backend.db").string());
-    ASSERT_GT(server.port, 0);
-    auto answer = server.service->Register({{"user_json", engine::Json::ToJson(UserDataContainer(learner))}});
-    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
+    RegisterLearner(server, data, kIdCode, kPassword);
     testsupport::LoopbackSmtp smtp;
     auto env = Offline(smtp.port);
     env[0] = "TOVRA_DEVELOPMENT_HOST=" + server.base();
