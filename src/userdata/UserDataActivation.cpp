@@ -161,7 +161,8 @@ void SetRawImageTextureFromUserData::OnEnable() {
 }
 
 void SetRawImageTextureFromUserData::UpdateFromUserData() {
-    if (!UserDataManager::ContainsKey(key)) return;
+    // A learner who has no photo yet (none taken, or no camera) keeps the picture the scene shows.
+    if (UserDataManager::GetStringForkey(key, "").empty()) return;
     auto* image = rawImage.get();
     if (!image) return;
     try {

@@ -303,6 +303,11 @@ TEST_F(BoundComponentsTest, ThePhotoShowsANewTextureWhenStored) {
     UserDataManager::RemoveKey("Usuario.Foto");
     o->SetActive(true);
     EXPECT_FALSE(image->texture) << "no photo: nothing shown, nothing thrown";
+    engine::Log::ClearCapture();
+    UserDataManager::SetValueForKey("Usuario.Foto", "");
+    set->UpdateFromUserData();
+    EXPECT_FALSE(image->texture) << "an empty photo is no photo";
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
 
     UserDataManager::SetTexture2DForKey("Usuario.Foto",
                                         engine::Texture(32, 24, engine::Color32{20, 200, 40, 255}));
