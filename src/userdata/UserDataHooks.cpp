@@ -1,12 +1,9 @@
 #include "userdata/UserDataHooks.h"
 
+#include "core/AppVersion.h"
 #include "core/TovraApp.h"
 #include "userdata/TempUserData.h"
 #include "userdata/TovraSaveCache.h"
-
-#ifndef TOVRA_APP_VERSION
-#define TOVRA_APP_VERSION "1.0"
-#endif
 
 using Tovra::Framework::Managers::TovraApp;
 using Tovra::Framework::Managers::TovraSaveCache;
@@ -53,7 +50,7 @@ bool UserDataHooks::Debug() {
 }
 
 std::string UserDataHooks::AppVersion() {
-    return appVersion ? appVersion() : TOVRA_APP_VERSION;
+    return appVersion ? appVersion() : Tovra::AppVersion();
 }
 
 void UserDataHooks::SaveUserData(const UserData& userData) {

@@ -2,13 +2,13 @@
 
 #include "audio/AudioClipSource.h"
 #include "audio/OptimizedGameObject.h"
-#include "cues/MessageManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/testing/Harness.h"
+#include "messages/MessageManager.h"
 
 #include <gtest/gtest.h>
 

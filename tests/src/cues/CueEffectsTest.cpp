@@ -1,6 +1,6 @@
 #include "cues/CueEffects.h"
 #include "cues/AnimManager.h"
-#include "cues/MessageManager.h"
+#include "messages/MessageManager.h"
 
 #include "audio/AudioClipSource.h"
 #include "engine/audio/AudioClip.h"

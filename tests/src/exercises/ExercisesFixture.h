@@ -2,13 +2,13 @@
 
 #include "audio/EnhancedAudioClip.h"
 #include "cues/AnimManager.h"
-#include "cues/MessageManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/ScriptRunner.h"
+#include "messages/MessageManager.h"
 
 #include <gtest/gtest.h>
 

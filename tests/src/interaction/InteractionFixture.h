@@ -3,7 +3,6 @@
 #include "audio/AudioClipSource.h"
 #include "audio/EnhancedAudioClip.h"
 #include "cues/AnimManager.h"
-#include "cues/MessageManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
@@ -11,6 +10,7 @@
 #include "engine/device/Input.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/ScriptRunner.h"
+#include "messages/MessageManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "media/WebCamPhoto.h"
 #include "audio/AudioClipSource.h"
 #include "audio/AudioCueSequence.h"
-#include "cues/MessageManager.h"
 #include "media/Diploma.h"
 #include "media/TextureScale.h"
+#include "messages/MessageManager.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/audio/AudioClip.h"
