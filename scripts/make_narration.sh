@@ -15,6 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 # file name (without extension) and the sentence spoken
 clips=(
+  # The welcome, once the learner has finished every lesson.
+  "menu_curso_terminado|¡Felicidades! Terminaste las cinco lecciones de Tovra. Puedes repetirlas cuando quieras."
   "bienvenido|Bienvenido a Tovra."
   "muy_bien|¡Muy bien!"
   "intenta_de_nuevo|Intenta de nuevo."

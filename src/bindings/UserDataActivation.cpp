@@ -161,8 +161,8 @@ void SetRawImageTextureFromUserData::OnEnable() {
 }
 
 void SetRawImageTextureFromUserData::UpdateFromUserData() {
-    // A learner who has no photo yet (none taken, or no camera) keeps the picture the scene shows.
-    if (UserDataManager::GetStringForkey(key, "").empty()) return;
+    // A user who has no photo has the key with nothing in it: what is shown stays (a placeholder).
+    if (!UserDataManager::ContainsKey(key) || UserDataManager::GetStringForkey(key, "").empty()) return;
     auto* image = rawImage.get();
     if (!image) return;
     try {

@@ -38,7 +38,7 @@ const Tile kTiles[] = {
     {"Lecciones/Presupuesto", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Bono", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Cajero", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
-    {"Lecciones/SaludFinanciera", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/SaludFinanciera", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Juegos/Plaza", "MinigameManager", kHudExit, kSharedYes},
     {"Juegos/Decisiones", "Arbol", kHudExit, kSharedYes},
     {"Juegos/Historias", kSharedExit, kSharedExit, kSharedYes},

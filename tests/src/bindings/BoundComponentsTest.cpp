@@ -303,11 +303,12 @@ TEST_F(BoundComponentsTest, ThePhotoShowsANewTextureWhenStored) {
     UserDataManager::RemoveKey("Usuario.Foto");
     o->SetActive(true);
     EXPECT_FALSE(image->texture) << "no photo: nothing shown, nothing thrown";
-    engine::Log::ClearCapture();
+    // A user who took no photo has the key, empty: no picture, and no complaint in the log.
     UserDataManager::SetValueForKey("Usuario.Foto", "");
+    engine::Log::ClearCapture();
     set->UpdateFromUserData();
-    EXPECT_FALSE(image->texture) << "an empty photo is no photo";
-    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
+    EXPECT_FALSE(image->texture);
+    EXPECT_TRUE(engine::Log::Captured().empty());
 
     UserDataManager::SetTexture2DForKey("Usuario.Foto",
                                         engine::Texture(32, 24, engine::Color32{20, 200, 40, 255}));

@@ -4,6 +4,7 @@
 #include "media/Diploma.h"
 #include "media/TextureScale.h"
 #include "messages/MessageManager.h"
+#include "userdata/DateTimeUtils.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/audio/AudioClip.h"
@@ -332,4 +333,10 @@ TEST_F(PhotoTest, DiplomaShowsTheUsersFullName) {
         h.StepFrames(1);
         EXPECT_EQ(label->text, c.shown);
     }
+}
+
+TEST(DiplomaDate, IsTheDayInWords) {
+    EXPECT_EQ(Diploma::DateText({2026, 3, 2}), "2 de marzo de 2026");
+    EXPECT_EQ(Diploma::DateText({2025, 12, 31}), "31 de diciembre de 2025");
+    EXPECT_EQ(Diploma::DateText({2026, 1, 9}), "9 de enero de 2026");
 }
