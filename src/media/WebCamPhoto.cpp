@@ -21,14 +21,18 @@ TOVRA_REGISTER_TYPE(WebCamPhoto, "WebCamPhoto");
 
 namespace {
 
-// A narration on a screen with an active webcam photo below it waits for the camera picture.
+// A narration on a screen with an active webcam photo below it waits for the camera picture, when
+// there is a camera to give one.
 void BindNarrationWait() {
     AudioCueSequence::findWebCamPhoto = [](engine::SceneObject* object) -> AudioCueSequence::WebCamReadyTest {
         if (!object) return {};
         auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
         if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
         engine::Ref<WebCamPhoto> ref(photo);
-        return [ref] { return ref && ref->isWebCamReady(); };
+        return [ref] {
+            return ref && (ref->isWebCamReady() ||
+                           ref->authorizationStatus() == WebCamPhoto::AuthorizationStatus::Denied);
+        };
     };
 }
 
@@ -55,6 +59,8 @@ void WebCamPhoto::Register(engine::TypeBuilder<WebCamPhoto>& t) {
     t.Setting("coundDownSyncPause", &WebCamPhoto::coundDownSyncPause);
     t.Setting("photoKey", &WebCamPhoto::photoKey);
     t.Setting("UseBackCamera", &WebCamPhoto::UseBackCamera);
+    t.Setting("noCamera", &WebCamPhoto::noCamera);
+    t.Setting("withCamera", &WebCamPhoto::withCamera);
     t.Message("TakeSnapshot", &WebCamPhoto::TakeSnapshot);
     t.Message("Play", &WebCamPhoto::Play);
 }
@@ -109,6 +115,11 @@ void WebCamPhoto::PlayIfAuthorized() {
         webCamTexture->Play();
 }
 
+void WebCamPhoto::ShowCamera(bool camera) {
+    if (auto* o = noCamera.get()) o->SetActive(!camera);
+    if (auto* o = withCamera.get()) o->SetActive(camera);
+}
+
 void WebCamPhoto::Play() {
     if (webCamTexture && !webCamTexture->isPlaying()) webCamTexture->Play();
 }
@@ -125,9 +136,11 @@ engine::Routine WebCamPhoto::StartCamera() {
 
     if (!engine::WebCam::RequestPermission()) {
         authorizationStatus_ = AuthorizationStatus::Denied;
+        ShowCamera(false);
         co_return;
     }
     authorizationStatus_ = AuthorizationStatus::Authorized;
+    ShowCamera(true);
     std::string deviceName;
     if (UseBackCamera) {
         auto devices = engine::WebCam::Devices();

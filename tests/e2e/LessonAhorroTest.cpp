@@ -27,7 +27,7 @@ const std::string kPassword = "tortilla8";
 const std::string kL200 = Money("200.00");
 
 // The "Finalizado" mark on the menu's first tile (the saving lesson).
-constexpr int kTile[] = {70, 250, 340, 320};
+constexpr int kTile[] = {70, 318, 240, 350};
 const Color32 kFinishedGreen{0x27, 0xae, 0x60, 255};
 
 } // namespace

@@ -19,7 +19,7 @@ report (`actividad = "reporte"`) is drawn from them.
       { nombre = "No", dibujo = "no", puntos = 0, dice = "...", reporte = "..." },
     ]
 """
-from ..page import GOOD, INK, LessonError, call, message, rect, slug
+from ..page import INK, LessonError, call, message, rect, slug
 from ..widgets import banner_of, praise, say_messages, voice_clip
 
 KIND = "autoevaluacion"
@@ -109,4 +109,4 @@ def pascal(text):
     return "".join(w.capitalize() for w in slug(text).split("_"))
 
 
-__all__ = ["KIND", "build", "habits", "points_key", "GOOD"]
+__all__ = ["KIND", "build", "habits", "points_key", "pascal"]

@@ -15,7 +15,7 @@ the screen's topic: "correo", "enviado" or "ahora_no".
     asunto_diploma = "..."
     cuerpo_diploma = "..."
 """
-from ..page import BAD, FONT, FRAME, INK, call, image, message, rect, ref
+from ..page import BAD, FONT, FRAME, INK, image, message, rect, ref
 from ..widgets import banner_of, praise, voice_clip
 from . import diploma, reporte
 
@@ -61,6 +61,10 @@ def address_field(page, cx, cy, w, h):
          "components": [image(color=INK)], "children": []}], oid=fid), fid
 
 
+def card_x(o):
+    return o["rect"]["anchoredPosition"][0]
+
+
 def build(page):
     page.lesson.needs_keyboard = True
     report_src, diploma_src = reporte.report_page(page).src, diploma.diploma_page(page).src
@@ -72,7 +76,8 @@ def build(page):
     later = praise(page, "ahora_no", name="AhoraNo", centre=(490, 745))
     voices = (good, refused, later)
     for v in voices:
-        voice_clip(page, v).setdefault("playbackStartMessages", []).extend(message(banner_of(page, o), "CueOut") for o in voices if o != v)
+        voice_clip(page, v).setdefault("playbackStartMessages", []).extend(
+            message(banner_of(page, o), "CueOut") for o in voices if o != v)
 
     # The address and the buttons.
     page.content.append(page.picture("Sobre", "correo", 100, 235, 100, 80))
@@ -103,18 +108,16 @@ def build(page):
                                         {"type": "ButtonEffectSetUserData", "settings": {
                                             "key": "correo", "value": "ahora_no"}}]))
 
-    # The two pictures, small: what is sent.
-    for (make, src, cam, x, word) in ((lambda s, x: reporte.card(page, s, x, 500, live=False, scale=SCALE)[0],
-                                       report_src, cams[0], 290, page.src.get("nombre_reporte", "Tu reporte")),
-                                      (lambda s, x: diploma.card(page, s, x, 500, scale=SCALE)[0],
-                                       diploma_src, cams[1], 740, page.src.get("nombre_diploma", "Tu diploma"))):
-        o = make(src, x)
-        w, h = (reporte.PICTURE if cam == cams[0] else diploma.PICTURE)
-        o["components"].append({"type": "engine.ui.ElementPicture", "settings": {
+    # The two pictures, small: what is sent, each drawn large into its camera's picture.
+    pictures = ((reporte.card(page, report_src, 290, 500, live=False, scale=SCALE)[0], cams[0], reporte.PICTURE,
+                 "NombreReporte", page.src.get("nombre_reporte", "Tu reporte")),
+                (diploma.card(page, diploma_src, 740, 500, scale=SCALE)[0], cams[1], diploma.PICTURE,
+                 "NombreDiploma", page.src.get("nombre_diploma", "Tu diploma")))
+    for card, cam, (w, h), name, word in pictures:
+        card["components"].append({"type": "engine.ui.ElementPicture", "settings": {
             "camera": ref(cam, "engine.render.Camera"), "width": w, "height": h}})
-        page.content.append(o)
-        page.content.append(page.text("Nombre" + word.split()[-1].capitalize(), word, x, 655, 396, 46, size=28,
-                                      bold=True, color=INK))
+        page.content.append(card)
+        page.content.append(page.text(name, word, card_x(card), 655, 396, 46, size=28, bold=True, color=INK))
     page.help_tap(fid)
     page.help_tap(sender["id"])
     page.help_text = page.src.get("mano", "Toca el cuadro, escribe tu correo con las teclas y toca Enviar.")

@@ -15,7 +15,6 @@ The same card is the picture the e-mail screen sends (`actividad = "correo"`).
     ]
 """
 from ..page import BAD, CARD, FRAME, GOOD, INK, LessonError, call, image, message, rect, ref, slug
-from ..widgets import praise
 from . import autoevaluacion
 
 KIND = "reporte"
@@ -133,10 +132,11 @@ def card(page, src, cx, cy, live, scale=1.0):
     for i, text in enumerate(steps):
         sid = page.oid("paso")
         step_ids.append(sid)
-        texts.append(page.text("Paso%d" % (i + 1), "Tu próximo paso: " + text, 470, 38, 740, 72, size=22, bold=True, color=INK,
+        said = src.get("proximo", "Tu próximo paso:") + " " + text
+        texts.append(page.text("Paso%d" % (i + 1), said, 470, 38, 740, 72, size=22, bold=True, color=INK,
                                align="MiddleLeft", oid=sid, active=i == 0))
         if live:
-            step_voices.append(page.voice("VozPaso%d" % (i + 1), "paso_%d" % (i + 1), "Tu próximo paso: " + text,
+            step_voices.append(page.voice("VozPaso%d" % (i + 1), "paso_%d" % (i + 1), said,
                                           end=[message("screen", "Done")]))
     box_comps = [image(color="#e8f6ef", sprite=FRAME, sliced=True, raycast=live)]
     if live:
@@ -177,4 +177,4 @@ def build(page):
     page.help_text = page.src.get("mano", "Toca tu próximo paso para oírlo otra vez.")
 
 
-__all__ = ["KIND", "build", "card", "report_page", "PICTURE", "praise"]
+__all__ = ["KIND", "build", "card", "report_page", "PICTURE"]
