@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioCueSequence.h"
 #include "audio/OptimizedGameObject.h"
 
 #include <cstdint>
@@ -51,7 +52,10 @@ public:
     void Play();
     engine::WebCamTexture* GetWebcamTexture() const { return webCamTexture.get(); }
 
-    void Awake() override;
+    // What a narration waits for (AudioCueSequence::findWebCamPhoto): the readiness of the active
+    // webcam photo below the sequence's object, or an empty test when there is none.
+    static AudioCueSequence::WebCamReadyTest ReadyTestBelow(engine::SceneObject* object);
+
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;

@@ -38,8 +38,6 @@ protected:
     void SetUp() override {
         TovraApp::ResetForTests();
         TovraSaveCache::instance.Reset();
-        TovraSaveCache::sendNextEmail = false;
-        TovraSaveCache::lastSentAttachment.clear();
         Outbox::ResetForTests();
         Quarn::Framework::Localization::Localization::Reset();
         UserDataManager::SetTempUserData(TempUserData::GetDefault());
