@@ -3,11 +3,13 @@
 #include "audio/AudioCueSequence.h"
 #include "audio/PlayAudioCueSequenceOnceWithKey.h"
 #include "backend/BackendOperations.h"
+#include "backend/BackendTesting.h"
 #include "backend/BusyIndicator.h"
 #include "backend/TovraCommunications.h"
 #include "backend/TovraSaveCacheSync.h"
 #include "core/SceneLoading.h"
 #include "core/TovraApp.h"
+#include "core/TovraDebug.h"
 #include "cues/AnimManager.h"
 #include "cues/BaseCamera.h"
 #include "localization/Localization.h"
@@ -16,10 +18,18 @@
 #include "media/TovraSaveCacheEmail.h"
 #include "media/WebCamPhoto.h"
 #include "messages/MessageManager.h"
+#include "minigames/plaza/MinigameManager.h"
+#include "minigames/stories/TreeGame2MinigameManager.h"
+#include "screens/FrameworkPanelBase.h"
+#include "screens/HUD.h"
 #include "screens/KeyboardHooks.h"
+#include "screens/ModuleManager.h"
+#include "screens/PanelBase.h"
+#include "screens/Screen.h"
 #include "textentry/CustomInputField.h"
 #include "textentry/UIKeyboard.h"
 #include "userdata/TempUserData.h"
+#include "userdata/TovraCache.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataHooks.h"
 #include "userdata/UserDataManager.h"
@@ -83,18 +93,28 @@ void Connect() {
     AudioCueSequence::findWebCamPhoto = &WebCamPhoto::ReadyTestBelow;
 }
 
+namespace {
+
+// No instance held, and none refused as after a quit.
+template <class... Singleton>
+void ForgetSingletons() {
+    ((Singleton::instance.Reset(), Singleton::applicationIsQuitting = false), ...);
+}
+
+} // namespace
+
 void ResetForTests() {
     TovraApp::ResetForTests();
+    ForgetSingletons<TovraCommunications, TovraSaveCache, TovraCache, TovraDebug, BackendTesting,
+                     UserDataManager, MessageManager, AnimManager, Tovra::Framework::HUD,
+                     Tovra::Framework::ModuleManager, UIKeyboard,
+                     Quarn::Tovra::Minigames::PlazaTentacion::MinigameManager, TreeGame2MinigameManager>();
     TovraApp::hooks() = {};
-    TovraCommunications::instance.Reset();
-    TovraSaveCache::instance.Reset();
     TovraSaveCache::hooks() = {};
     TovraSaveCache::synching = false;
     TovraSaveCacheEmail::ResetForTests();
     Outbox::ResetForTests();
     BusyIndicator::ResetForTests();
-    MessageManager::instance.Reset();
-    AnimManager::instance.Reset();
     UserDataHooks::Reset();
     UserDataManager::SetTempUserData(nullptr);
     TempUserData::campaignId = 0;
@@ -103,6 +123,9 @@ void ResetForTests() {
     Localization::onLanguageChanged.Clear();
     Quarn::Framework::Localization::TextElement::SetWriter(nullptr);
     KeyboardHooks::Reset();
+    Tovra::Framework::Screen::lastInstantiated = {};
+    Quarn::Framework::UI::PanelBase::current.Reset();
+    Framework::UI::PanelBase::timeScaleStack.clear();
     SceneFades::fadeOut() = nullptr;
     AudioCueSequence::findWebCamPhoto = nullptr;
     PlayAudioCueSequenceOnceWithKey::userDataContainsKey = nullptr;
