@@ -161,7 +161,8 @@ void SetRawImageTextureFromUserData::OnEnable() {
 }
 
 void SetRawImageTextureFromUserData::UpdateFromUserData() {
-    if (!UserDataManager::ContainsKey(key)) return;
+    // A user who has no photo has the key with nothing in it: what is shown stays (a placeholder).
+    if (!UserDataManager::ContainsKey(key) || UserDataManager::GetStringForkey(key, "").empty()) return;
     auto* image = rawImage.get();
     if (!image) return;
     try {

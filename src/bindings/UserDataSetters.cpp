@@ -56,9 +56,11 @@ void ButtonEffectSetUserData::Register(engine::TypeBuilder<ButtonEffectSetUserDa
     t.Setting("key", &ButtonEffectSetUserData::key);
     t.Setting("value", &ButtonEffectSetUserData::value);
     t.Setting("temporary", &ButtonEffectSetUserData::temporary);
+    t.Message("OnPointerDown",
+              static_cast<void (ButtonEffectSetUserData::*)()>(&ButtonEffectSetUserData::OnPointerDown));
 }
 
-void ButtonEffectSetUserData::OnPointerDown(engine::PointerEventData&) {
+void ButtonEffectSetUserData::OnPointerDown() {
     LessonTopic* topic = temporary ? nullptr : CurrentScreenTopic();
     if (topic)
         topic->SetValueForKey(key, value);

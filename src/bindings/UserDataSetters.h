@@ -42,7 +42,10 @@ public:
     std::string value;
     bool temporary = false;
 
-    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnPointerDown(engine::PointerEventData&) override { OnPointerDown(); }
+    // Also reached as the named message "OnPointerDown", so content can store the value when
+    // something else happened (a picture that went to the outbox).
+    void OnPointerDown();
 
     static void Register(engine::TypeBuilder<ButtonEffectSetUserData>& t);
 };

@@ -24,6 +24,9 @@ void ButtonEffectSendEmail::Register(engine::TypeBuilder<ButtonEffectSendEmail>&
     t.Setting("subject", &ButtonEffectSendEmail::subject);
     t.Setting("body", &ButtonEffectSendEmail::body);
     t.Setting("attachmentName", &ButtonEffectSendEmail::attachmentName);
+    t.Setting("refusedMessages", &ButtonEffectSendEmail::refusedMessages);
+    t.Setting("savedMessages", &ButtonEffectSendEmail::savedMessages);
+    t.Setting("diagnosticsCamera", &ButtonEffectSendEmail::diagnosticsCamera);
     t.Message("OnPointerUp",
               static_cast<void (ButtonEffectSendEmail::*)()>(&ButtonEffectSendEmail::OnPointerUp));
 }
@@ -47,22 +50,29 @@ engine::Camera* ButtonEffectSendEmail::FindDiagnosticsCamera() {
 }
 
 std::vector<std::uint8_t> ButtonEffectSendEmail::Snapshot(engine::Camera* camera, int quality) {
-    if (!camera || !camera->targetTexture || camera->targetTexture->texture.Empty()) return {};
+    if (!camera || !camera->targetTexture) return {};
+    // On the fixed clock no frame is drawn unless a picture of the screen is taken, and a camera that
+    // is off never draws on its own.
+    camera->Render();
+    if (camera->targetTexture->texture.Empty()) return {};
     // A copy of the same size, read back from the camera's picture as it stands.
     engine::Texture picture(camera->targetTexture->texture);
     return engine::ImageCodec::EncodeJPG(picture, quality);
 }
 
 void ButtonEffectSendEmail::Start() {
-    diagnosticsCamera = engine::Ref<engine::Camera>(FindDiagnosticsCamera());
+    if (!diagnosticsCamera) diagnosticsCamera = engine::Ref<engine::Camera>(FindDiagnosticsCamera());
     if (!diagnosticsCamera)
         engine::Log::Warning("ButtonEffectSendEmail \"" + gameObject()->Path() +
                              "\" found no \"DiagnosticsCamera\"");
 }
 
-void ButtonEffectSendEmail::Refuse(const std::string& why) {
+void ButtonEffectSendEmail::Refuse(const std::string& why, bool tellTheScreen) {
     engine::Log::Warning("The e-mail was not sent: " + why + ".");
     AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), true);
+    if (tellTheScreen)
+        for (const Message& m : refusedMessages)
+            m.Send();
 }
 
 void ButtonEffectSendEmail::OnPointerUp() {
@@ -73,14 +83,16 @@ void ButtonEffectSendEmail::OnPointerUp() {
     const std::string address = Outbox::TrimEnd(emailAdress ? emailAdress->text() : std::string());
     std::string error;
     const std::string name = Outbox::FileName(attachmentName, address, &error);
-    if (name.empty()) return Refuse(error);
+    if (name.empty()) return Refuse(error, true);
     std::vector<std::uint8_t> jpeg = Snapshot(diagnosticsCamera.get());
-    if (jpeg.empty()) return Refuse("there is no picture of the \"DiagnosticsCamera\" to attach");
+    if (jpeg.empty()) return Refuse("there is no picture of the \"DiagnosticsCamera\" to attach", false);
 
     filePath = engine::AppData::Path() + "/" + name;
     if (!engine::ImageCodec::WriteFileAtomic(filePath, jpeg))
-        return Refuse("the picture cannot be written to " + filePath);
+        return Refuse("the picture cannot be written to " + filePath, false);
     engine::Log::Info(filePath);
+    for (const Message& m : savedMessages)
+        m.Send();
 
     engine::Ref<ButtonEffectSendEmail> self(this);
     const std::string sentPath = filePath;

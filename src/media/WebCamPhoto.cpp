@@ -39,6 +39,8 @@ void WebCamPhoto::Register(engine::TypeBuilder<WebCamPhoto>& t) {
     t.Setting("coundDownSyncPause", &WebCamPhoto::coundDownSyncPause);
     t.Setting("photoKey", &WebCamPhoto::photoKey);
     t.Setting("UseBackCamera", &WebCamPhoto::UseBackCamera);
+    t.Setting("noCamera", &WebCamPhoto::noCamera);
+    t.Setting("withCamera", &WebCamPhoto::withCamera);
     t.Message("TakeSnapshot", &WebCamPhoto::TakeSnapshot);
     t.Message("Play", &WebCamPhoto::Play);
 }
@@ -61,7 +63,9 @@ AudioCueSequence::WebCamReadyTest WebCamPhoto::ReadyTestBelow(engine::SceneObjec
     auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
     if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
     engine::Ref<WebCamPhoto> ref(photo);
-    return [ref] { return ref && ref->isWebCamReady(); };
+    return [ref] {
+        return ref && (ref->isWebCamReady() || ref->authorizationStatus() == AuthorizationStatus::Denied);
+    };
 }
 
 void WebCamPhoto::OnEnable() {
@@ -95,6 +99,11 @@ void WebCamPhoto::PlayIfAuthorized() {
         webCamTexture->Play();
 }
 
+void WebCamPhoto::ShowCamera(bool camera) {
+    if (auto* o = noCamera.get()) o->SetActive(!camera);
+    if (auto* o = withCamera.get()) o->SetActive(camera);
+}
+
 void WebCamPhoto::Play() {
     if (webCamTexture && !webCamTexture->isPlaying()) webCamTexture->Play();
 }
@@ -111,9 +120,11 @@ engine::Routine WebCamPhoto::StartCamera() {
 
     if (!engine::WebCam::RequestPermission()) {
         authorizationStatus_ = AuthorizationStatus::Denied;
+        ShowCamera(false);
         co_return;
     }
     authorizationStatus_ = AuthorizationStatus::Authorized;
+    ShowCamera(true);
     std::string deviceName;
     if (UseBackCamera) {
         auto devices = engine::WebCam::Devices();

@@ -298,6 +298,12 @@ TEST_F(BoundComponentsTest, ThePhotoShowsANewTextureWhenStored) {
     UserDataManager::RemoveKey("Usuario.Foto");
     o->SetActive(true);
     EXPECT_FALSE(image->texture) << "no photo: nothing shown, nothing thrown";
+    // A user who took no photo has the key, empty: no picture, and no complaint in the log.
+    UserDataManager::SetValueForKey("Usuario.Foto", "");
+    engine::Log::ClearCapture();
+    set->UpdateFromUserData();
+    EXPECT_FALSE(image->texture);
+    EXPECT_TRUE(engine::Log::Captured().empty());
 
     UserDataManager::SetTexture2DForKey("Usuario.Foto",
                                         engine::Texture(32, 24, engine::Color32{20, 200, 40, 255}));
