@@ -1,6 +1,7 @@
 #include "AppWiring.h"
 
 #include "audio/AudioCueSequence.h"
+#include "audio/HudHandle.h"
 #include "audio/PlayAudioCueSequenceOnceWithKey.h"
 #include "backend/BackendOperations.h"
 #include "backend/BackendTesting.h"
@@ -89,6 +90,13 @@ void Connect() {
     KeyboardHooks::enableEnter = &UIKeyboard::EnableEnter;
     KeyboardHooks::disableEnter = &UIKeyboard::DisableEnter;
 
+    // A chain of audio cue buttons tells the lesson's HUD when it is done.
+    Tovra::Framework::HudHandle::done = [](double seconds) {
+        auto* hud = Tovra::Framework::HUD::Find();
+        if (hud) hud->Invoke("Done", seconds);
+        return hud != nullptr;
+    };
+
     // A narration on a screen with a webcam photo waits for the camera picture.
     AudioCueSequence::findWebCamPhoto = &WebCamPhoto::ReadyTestBelow;
 }
@@ -128,6 +136,7 @@ void ResetForTests() {
     Framework::UI::PanelBase::timeScaleStack.clear();
     SceneFades::fadeOut() = nullptr;
     AudioCueSequence::findWebCamPhoto = nullptr;
+    Tovra::Framework::HudHandle::done = nullptr;
     PlayAudioCueSequenceOnceWithKey::userDataContainsKey = nullptr;
     PlayAudioCueSequenceOnceWithKey::userDataRemoveKey = nullptr;
 
