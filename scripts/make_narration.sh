@@ -15,6 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 # file name (without extension) and the sentence spoken
 clips=(
+  # The welcome, once the learner has finished every lesson.
+  "menu_curso_terminado|¡Felicidades! Terminaste las cinco lecciones de Tovra. Puedes repetirlas cuando quieras."
   "bienvenido|Bienvenido a Tovra."
   "muy_bien|¡Muy bien!"
   "intenta_de_nuevo|Intenta de nuevo."
@@ -57,7 +59,7 @@ clips=(
   "registro_municipio|¿En qué municipio vives? Escribe el nombre y tócalo en la lista."
   "registro_telefono|Escribe tu número de teléfono."
   "registro_contrasena|Ahora crea tu contraseña. Escríbela dos veces. No se la digas a nadie."
-  "registro_foto|Vamos a tomarte una foto. Mira la cámara y toca Tomar foto. ¡Sonríe!"
+  "registro_foto|Vamos a tomarte una foto. Mira la cámara y toca Tomar foto. ¡Sonríe! Si no hay cámara, toca Continuar."
   "registro_avatar|Ahora arma tu cerdito. Elige cerdito o cerdita, un color para cada cosa y el marco de tu foto."
   "registro_final|¡Listo! Ya tienes tu cuenta. Te damos la bienvenida a Tovra."
   "menu_bienvenido|¡Bienvenido! Qué bueno verte. Toca Empezar para ver las lecciones."

@@ -47,7 +47,8 @@ HELP
 fi
 
 bash "$root/scripts/setup.sh"
-TOVRA_BUILD_DIR=$build bash "$root/scripts/build.sh" -DTOVRA_BENCH=OFF >/dev/null
+# Only the programs this runs (the app's video module comes with the app), not the tests.
+TOVRA_BUILD_DIR=$build TOVRA_BUILD_TARGETS="tovra tovra-backend" bash "$root/scripts/build.sh" -DTOVRA_BENCH=OFF >/dev/null
 mkdir -p "$data/backend"
 
 if [ -z "${TOVRA_APP_TOKEN:-}" ]; then

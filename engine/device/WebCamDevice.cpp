@@ -26,11 +26,9 @@ std::vector<WebCamDeviceInfo> WebCam::Devices() {
     std::string choice = Config::Get("webcam");
     if (choice == "none") return {};
     if (choice == kSyntheticName) return {{kSyntheticName, true}};
-    if (choice.empty() || choice == "auto") {
-        auto found = V4l2Devices();
-        if (found.empty()) found.push_back({kSyntheticName, true});
-        return found;
-    }
+    // The synthetic camera's moving test picture is for tests and demos that ask for it: a tablet
+    // without a camera has none, and its screens say so.
+    if (choice.empty() || choice == "auto") return V4l2Devices();
     if (V4l2WebCam::IsCaptureDevice(choice)) return {{choice, true}};
     return {};
 }

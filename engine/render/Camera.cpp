@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureAsset.h"
 
@@ -198,6 +199,37 @@ void Camera::RunPostRenderSteps(Renderer& renderer) {
             Log::Error(std::string("A post-render step failed: ") + e.what());
         }
     }
+}
+
+int Camera::AddTargetStep(TargetStep step, Component* owner) {
+    int id = nextTargetStep_++;
+    targetSteps_.push_back({id, std::move(step), Ref<Component>(owner)});
+    return id;
+}
+
+void Camera::RemoveTargetStep(int id) {
+    std::erase_if(targetSteps_, [id](const OwnedTargetStep& s) { return s.id == id; });
+}
+
+void Camera::RunTargetSteps(Renderer& renderer) {
+    std::erase_if(targetSteps_, [](const OwnedTargetStep& s) { return !s.owner; });
+    // A step may add or remove steps: run copies.
+    auto steps = targetSteps_;
+    for (auto& s : steps) {
+        if (!s.owner || !s.owner->isActiveAndEnabled()) continue;
+        try {
+            s.fn(renderer);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A camera's target step failed: ") + e.what());
+        }
+    }
+}
+
+bool Camera::Render() {
+    Renderer* renderer = Renderer::Current();
+    World* world = World::Current();
+    if (!renderer || !world || !targetTexture) return false;
+    return FrameRenderer::RenderToTarget(*renderer, *world, *this);
 }
 
 void Camera::DrawQuad(Renderer& renderer, const Rect& r, Color c) {

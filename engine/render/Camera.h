@@ -78,10 +78,28 @@ public:
     // rectangle of the current target.
     static void DrawQuad(Renderer& renderer, const Rect& pixelRect, Color color);
 
+    // ---- the camera's target picture ----
+    // What else the camera draws into its target, after its sprites (a piece of the UI that becomes
+    // a picture). The owner must be alive and active-and-enabled for the step to run.
+    using TargetStep = std::function<void(Renderer&)>;
+    int AddTargetStep(TargetStep step, Component* owner);
+    void RemoveTargetStep(int id);
+    void RunTargetSteps(Renderer& renderer);
+    // Draws into the target picture now, through the app's renderer (Renderer::Current), enabled or
+    // not: a disabled camera draws only when asked. False without a target, a renderer or a world.
+    bool Render();
+
     static void Register(TypeBuilder<Camera>& t);
 
 private:
+    struct OwnedTargetStep {
+        int id;
+        TargetStep fn;
+        Ref<Component> owner;
+    };
     std::optional<Matrix4x4> customProjection;
+    std::vector<OwnedTargetStep> targetSteps_;
+    int nextTargetStep_ = 1;
 };
 
 } // namespace engine

@@ -59,6 +59,7 @@ bool FrameRenderer::RenderToTarget(Renderer& renderer, World& world, Camera& cam
     if (!renderer.BeginTarget(target->width, target->height)) return false;
     renderer.Clear(ToColor32(camera.backgroundColor));
     DrawSprites(renderer, world, camera);
+    camera.RunTargetSteps(renderer);
     return renderer.EndTarget(&target->texture);
 }
 

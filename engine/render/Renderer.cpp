@@ -424,8 +424,21 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
-Renderer::~Renderer() = default;
+namespace {
+Renderer* gCurrent = nullptr;
+} // namespace
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {
+    gCurrent = this;
+}
+
+Renderer::~Renderer() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::Current() {
+    return gCurrent;
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
     auto impl = std::make_unique<Impl>();

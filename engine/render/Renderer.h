@@ -58,6 +58,9 @@ public:
     // Null (and error filled in, and logged) when no window or renderer can be made.
     static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string* error = nullptr);
     ~Renderer();
+    // The renderer the app draws with: the last one made that is still alive; null when none. What
+    // must be drawn now rather than with the next frame (a camera's picture taken by code) uses it.
+    static Renderer* Current();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 

@@ -70,11 +70,12 @@ struct Quad {
     bool mirrored;
 };
 
-Quad MapQuad(const SceneObject* obj, const Rect& local, float scale) {
+Quad MapQuad(const SceneObject* obj, const Rect& local, float scale, Vector2 origin) {
     auto& tr = obj->transform();
-    Vector3 p0 = tr.TransformPoint({local.x, local.y, 0});
-    Vector3 p1 = tr.TransformPoint({local.xMax(), local.y, 0});
-    Vector3 p3 = tr.TransformPoint({local.x, local.yMax(), 0});
+    const Vector3 o{origin.x, origin.y, 0};
+    Vector3 p0 = tr.TransformPoint({local.x, local.y, 0}) - o;
+    Vector3 p1 = tr.TransformPoint({local.xMax(), local.y, 0}) - o;
+    Vector3 p3 = tr.TransformPoint({local.x, local.yMax(), 0}) - o;
     Vector2 ex{p1.x - p0.x, p1.y - p0.y}, ey{p3.x - p0.x, p3.y - p0.y};
     float w = ex.Magnitude(), h = ey.Magnitude();
     float cross = ex.x * ey.y - ex.y * ey.x;
@@ -95,14 +96,14 @@ Quad MapQuad(const SceneObject* obj, const Rect& local, float scale) {
 
 void UiDraw::Fill(const SceneObject* obj, const Rect& local, Color color) {
     if (color.a <= 0 || local.width <= 0 || local.height <= 0) return;
-    Quad q = MapQuad(obj, local, scale_);
+    Quad q = MapQuad(obj, local, scale_, origin_);
     renderer_.FillRect(q.rect, ToColor32(color), q.angle);
 }
 
 void UiDraw::Picture(const SceneObject* obj, const Texture& texture, const Rect& local,
                      std::optional<Rect> source, Color tint) {
     if (tint.a <= 0 || local.width <= 0 || local.height <= 0 || texture.Empty()) return;
-    Quad q = MapQuad(obj, local, scale_);
+    Quad q = MapQuad(obj, local, scale_, origin_);
     DrawParams p;
     if (source) p.source = RectF{source->x, source->y, source->width, source->height};
     p.tint = ToColor32(tint);
@@ -112,7 +113,8 @@ void UiDraw::Picture(const SceneObject* obj, const Texture& texture, const Rect&
 }
 
 void UiDraw::PushClip(const Rect& r) {
-    renderer_.PushClip(RectF{r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_});
+    renderer_.PushClip(
+        RectF{(r.x - origin_.x) * scale_, (r.y - origin_.y) * scale_, r.width * scale_, r.height * scale_});
 }
 
 void UiDraw::PopClip() {

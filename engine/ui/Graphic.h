@@ -14,7 +14,10 @@ class Texture;
 // renderer, following the element's rotation and scale and the canvas's scale to logical pixels.
 class UiDraw {
 public:
-    UiDraw(Renderer& renderer, float canvasScale) : renderer_(renderer), scale_(canvasScale) {}
+    // `origin`: the canvas point drawn at the target's top-left corner (a piece of the UI drawn
+    // into a picture of its own).
+    UiDraw(Renderer& renderer, float canvasScale, Vector2 origin = {0, 0})
+        : renderer_(renderer), scale_(canvasScale), origin_(origin) {}
 
     void Fill(const SceneObject* obj, const Rect& local, Color color);
     // source: part of the texture in its pixels (top-left origin); the whole texture when empty.
@@ -28,6 +31,7 @@ public:
 private:
     Renderer& renderer_;
     float scale_;
+    Vector2 origin_;
 };
 
 // Base of everything drawn on a canvas: a colour, whether pointer hits land on it, and a tint that

@@ -60,6 +60,12 @@ void UiTree::Walk(Canvas* canvas, const std::function<bool(const UiNodeState&)>&
     WalkNode(canvas->gameObject(), UiNodeState{}, enter, leave);
 }
 
+void UiTree::WalkElement(SceneObject* element, const std::function<bool(const UiNodeState&)>& enter,
+                         const std::function<void(const UiNodeState&)>& leave) {
+    if (!element || !element->IsAlive() || !element->activeInHierarchy()) return;
+    WalkNode(element, UiNodeState{}, enter, leave);
+}
+
 UiNodeState UiTree::StateOf(const SceneObject* obj) {
     std::vector<SceneObject*> chain;
     for (auto* o = const_cast<SceneObject*>(obj); o; o = o->parent())

@@ -27,6 +27,10 @@ class UiTree {
 public:
     static void Walk(Canvas* canvas, const std::function<bool(const UiNodeState&)>& enter,
                      const std::function<void(const UiNodeState&)>& leave = {});
+    // The same from one active element, as if it stood alone: the groups and masks above it do not
+    // apply.
+    static void WalkElement(SceneObject* element, const std::function<bool(const UiNodeState&)>& enter,
+                            const std::function<void(const UiNodeState&)>& leave = {});
     // The state of one element, computed by walking up from it.
     static UiNodeState StateOf(const SceneObject* obj);
 };

@@ -29,10 +29,12 @@ def story(page, x0, y0, x1, y1, size=34):
         y += h + 10
 
 
-def praise(page, text_key="elogio", end=None, name="Elogio", centre=(490, 700), width=900, size=28):
+def praise(page, text_key="elogio", end=None, name="Elogio", centre=(490, 700), width=900, size=28, text=None,
+           color=GOOD):
     """The praise voice of a finished activity, its words on a green band (one or two lines) above
-    the bottom edge; its end unlocks continue. Returns its id."""
-    text = page.need(text_key)
+    the bottom edge; its end unlocks continue. Returns its id. With `text`, it says that instead of
+    the source's `text_key` (which still names its clip); `color` is the band's."""
+    text = page.need(text_key) if text is None else text
     f = fonts.font(page.lesson.content, True)
     lines = len(f.wrap(text, size, (width - 40) * 0.95))
     if lines > 2:
@@ -41,9 +43,26 @@ def praise(page, text_key="elogio", end=None, name="Elogio", centre=(490, 700), 
     cx, cy = centre
     cy = min(cy, 790 - h / 2)
     words = page.text("Texto", text, width / 2, h / 2, width - 40, h - 10, size=size, bold=True, color="#ffffff")
-    banner = page.obj("Banda", rect(cx, cy, width, h), [image(color=GOOD, sprite=FRAME, sliced=True)], [words])
+    banner = page.obj("Banda", rect(cx, cy, width, h), [image(color=color, sprite=FRAME, sliced=True)], [words])
     return page.voice(name, text_key, text, end=[message("screen", "Done")] if end is None else end,
                       banner=banner)
+
+
+def _voice(page, voice_id):
+    for o in page.overlays:
+        if o.get("id") == voice_id:
+            return o
+    raise LessonError("%s: no hay voz %s" % (page.where(), voice_id))
+
+
+def voice_clip(page, voice_id):
+    """The clip of a voice (page.voice), to add messages to its start or end afterwards."""
+    return _voice(page, voice_id)["components"][0]["settings"]["audioClips"][0]
+
+
+def banner_of(page, voice_id):
+    """The id of the banner of a voice made with one (page.voice), to fade it out ("CueOut")."""
+    return _voice(page, voice_id)["children"][0]["id"]
 
 
 def say_messages(oid):
@@ -137,4 +156,4 @@ def amount_text(v):
     return str(int(v)) if float(v) == int(v) else str(v)
 
 
-__all__ = ["story", "praise", "say_messages", "mark", "input_panel", "amount_field", "TEXT", "GOOD"]
+__all__ = ["story", "praise", "voice_clip", "banner_of", "say_messages", "mark", "input_panel", "amount_field", "TEXT", "GOOD"]

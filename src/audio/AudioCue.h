@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/EnhancedAudioClip.h"
-#include "cues/Message.h"
 #include "engine/core/Routine.h"
+#include "messages/Message.h"
 
 #include <memory>
 #include <vector>

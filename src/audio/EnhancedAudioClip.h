@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cues/Message.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Type.h"
+#include "messages/Message.h"
 
 #include <memory>
 #include <optional>

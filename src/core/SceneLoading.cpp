@@ -1,5 +1,6 @@
 #include "core/SceneLoading.h"
 
+#include "core/AppVersion.h"
 #include "engine/core/Log.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/World.h"
@@ -106,7 +107,7 @@ void SetTextFromVersionNumber::Register(engine::TypeBuilder<SetTextFromVersionNu
 }
 
 std::string SetTextFromVersionNumber::VersionText() {
-    return TOVRA_APP_VERSION;
+    return Tovra::AppVersion();
 }
 
 void SetTextFromVersionNumber::Start() {

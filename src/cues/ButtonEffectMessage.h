@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cues/Message.h"
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
+#include "messages/Message.h"
 
 #include <vector>
 

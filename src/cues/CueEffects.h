@@ -5,7 +5,7 @@
 #include "audio/OptimizedGameObject.h"
 #include "audio/UniqueRandomSequence.h"
 #include "cues/EInterpolationType.h"
-#include "cues/Message.h"
+#include "messages/Message.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

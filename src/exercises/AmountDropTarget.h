@@ -2,8 +2,8 @@
 
 #include "audio/EnhancedAudioClip.h"
 #include "audio/OptimizedGameObject.h"
-#include "cues/Message.h"
 #include "engine/ui/PointerEvents.h"
+#include "messages/Message.h"
 
 #include <string>
 #include <vector>

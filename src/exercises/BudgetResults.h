@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/OptimizedGameObject.h"
-#include "cues/Message.h"
+#include "messages/Message.h"
 
 #include <cstdint>
 #include <string>

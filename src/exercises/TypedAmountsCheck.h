@@ -2,7 +2,7 @@
 
 #include "audio/EnhancedAudioClip.h"
 #include "audio/OptimizedGameObject.h"
-#include "cues/Message.h"
+#include "messages/Message.h"
 
 #include <string>
 #include <vector>

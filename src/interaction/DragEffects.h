@@ -2,8 +2,8 @@
 
 #include "audio/AudioCueSequence.h"
 #include "audio/OptimizedGameObject.h"
-#include "cues/Message.h"
 #include "engine/ui/PointerEvents.h"
+#include "messages/Message.h"
 
 #include <memory>
 

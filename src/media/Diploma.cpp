@@ -1,5 +1,6 @@
 #include "media/Diploma.h"
 
+#include "userdata/DateTimeUtils.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/SceneObject.h"
@@ -11,6 +12,7 @@ TOVRA_REGISTER_TYPE(Diploma, "Diploma");
 void Diploma::Register(engine::TypeBuilder<Diploma>& t) {
     t.Base<engine::Component>();
     t.Setting("nameLabel", &Diploma::nameLabel);
+    t.Setting("dateLabel", &Diploma::dateLabel);
 }
 
 std::string Diploma::FullName() {
@@ -20,6 +22,15 @@ std::string Diploma::FullName() {
     return first + " " + last;
 }
 
+std::string Diploma::DateText(const DateTime& date) {
+    static const char* const kMonths[] = {"enero",      "febrero", "marzo",     "abril",
+                                          "mayo",       "junio",   "julio",     "agosto",
+                                          "septiembre", "octubre", "noviembre", "diciembre"};
+    if (date.month < 1 || date.month > 12) return {};
+    return std::to_string(date.day) + " de " + kMonths[date.month - 1] + " de " + std::to_string(date.year);
+}
+
 void Diploma::Start() {
     if (nameLabel) nameLabel->text = FullName();
+    if (dateLabel) dateLabel->text = DateText(DateTime::Now());
 }

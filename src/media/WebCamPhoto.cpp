@@ -21,22 +21,6 @@ TOVRA_REGISTER_TYPE(WebCamPhoto, "WebCamPhoto");
 
 namespace {
 
-// A narration on a screen with an active webcam photo below it waits for the camera picture.
-void BindNarrationWait() {
-    AudioCueSequence::findWebCamPhoto = [](engine::SceneObject* object) -> AudioCueSequence::WebCamReadyTest {
-        if (!object) return {};
-        auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
-        if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
-        engine::Ref<WebCamPhoto> ref(photo);
-        return [ref] { return ref && ref->isWebCamReady(); };
-    };
-}
-
-[[maybe_unused]] const bool kHooked = [] {
-    BindNarrationWait();
-    return true;
-}();
-
 void SetFlashAlpha(const engine::Ref<engine::CanvasGroup>& flash, float alpha) {
     if (flash) flash->alpha = alpha;
 }
@@ -55,6 +39,8 @@ void WebCamPhoto::Register(engine::TypeBuilder<WebCamPhoto>& t) {
     t.Setting("coundDownSyncPause", &WebCamPhoto::coundDownSyncPause);
     t.Setting("photoKey", &WebCamPhoto::photoKey);
     t.Setting("UseBackCamera", &WebCamPhoto::UseBackCamera);
+    t.Setting("noCamera", &WebCamPhoto::noCamera);
+    t.Setting("withCamera", &WebCamPhoto::withCamera);
     t.Message("TakeSnapshot", &WebCamPhoto::TakeSnapshot);
     t.Message("Play", &WebCamPhoto::Play);
 }
@@ -72,10 +58,14 @@ float WebCamPhoto::CounterScale(float secondsIntoNumber) {
     return x * x * (3 - 2 * x);
 }
 
-void WebCamPhoto::Awake() {
-    // The static binding can run before the hook's own initialiser in another program layout; a
-    // photo that exists is the moment the binding matters.
-    if (!AudioCueSequence::findWebCamPhoto) BindNarrationWait();
+AudioCueSequence::WebCamReadyTest WebCamPhoto::ReadyTestBelow(engine::SceneObject* object) {
+    if (!object) return {};
+    auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
+    if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
+    engine::Ref<WebCamPhoto> ref(photo);
+    return [ref] {
+        return ref && (ref->isWebCamReady() || ref->authorizationStatus() == AuthorizationStatus::Denied);
+    };
 }
 
 void WebCamPhoto::OnEnable() {
@@ -109,6 +99,11 @@ void WebCamPhoto::PlayIfAuthorized() {
         webCamTexture->Play();
 }
 
+void WebCamPhoto::ShowCamera(bool camera) {
+    if (auto* o = noCamera.get()) o->SetActive(!camera);
+    if (auto* o = withCamera.get()) o->SetActive(camera);
+}
+
 void WebCamPhoto::Play() {
     if (webCamTexture && !webCamTexture->isPlaying()) webCamTexture->Play();
 }
@@ -125,9 +120,11 @@ engine::Routine WebCamPhoto::StartCamera() {
 
     if (!engine::WebCam::RequestPermission()) {
         authorizationStatus_ = AuthorizationStatus::Denied;
+        ShowCamera(false);
         co_return;
     }
     authorizationStatus_ = AuthorizationStatus::Authorized;
+    ShowCamera(true);
     std::string deviceName;
     if (UseBackCamera) {
         auto devices = engine::WebCam::Devices();

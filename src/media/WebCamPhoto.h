@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioCueSequence.h"
 #include "audio/OptimizedGameObject.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@ class WebCamTexture;
 
 // Takes the user's photo: shows the live camera picture, plays a narration and a countdown with a
 // tick per number, flashes white, freezes the frame, scales it to 256 pixels wide and stores it in
-// the signed-in user's data under `photoKey`.
+// the signed-in user's data under `photoKey`. Without a camera, `noCamera` (a drawn placeholder)
+// shows in place of `withCamera` (the button that takes the photo), and a narration on the screen
+// has no picture to wait for.
 class WebCamPhoto : public OptimizedGameObject {
 public:
     enum class AuthorizationStatus : std::int32_t { Off = 0, Requested = 1, Authorized = 2, Denied = 3 };
@@ -38,6 +41,8 @@ public:
     float coundDownSyncPause = 0;
     std::string photoKey;
     bool UseBackCamera = false;
+    engine::Ref<engine::SceneObject> noCamera;
+    engine::Ref<engine::SceneObject> withCamera;
 
     WebCamPhoto();
     ~WebCamPhoto() override;
@@ -51,7 +56,11 @@ public:
     void Play();
     engine::WebCamTexture* GetWebcamTexture() const { return webCamTexture.get(); }
 
-    void Awake() override;
+    // What a narration waits for (AudioCueSequence::findWebCamPhoto): the active webcam photo below
+    // the sequence's object giving a picture, or having no camera to give one; an empty test when
+    // there is no such photo.
+    static AudioCueSequence::WebCamReadyTest ReadyTestBelow(engine::SceneObject* object);
+
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
@@ -67,6 +76,7 @@ private:
     engine::Routine StartCamera();
     engine::Routine Snapshot();
     void PlayIfAuthorized();
+    void ShowCamera(bool camera);
     void StopCapture();
 
     std::unique_ptr<engine::WebCamTexture> webCamTexture;

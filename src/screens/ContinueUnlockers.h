@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cues/Message.h"
+#include "messages/Message.h"
 
 #include "engine/core/Component.h"
 

@@ -60,13 +60,17 @@ TempUserData TempUserData::GetDefault() {
 
 void TempUserData::BuildProgress() {
     userDict.Set("Progreso.Registro", kFinished);
-    for (auto& milestone : UserDataHooks::Milestones()) {
+    auto milestones = UserDataHooks::Milestones();
+    std::size_t finished = 0;
+    for (auto& milestone : milestones) {
         const Lesson* lesson = lessonsDict.Find(milestone.lessonID);
         if (!lesson) continue;
         // A lesson left before its closing screen is not finished, though it was played.
         if (milestone.lastTopicID > 0 && !lesson->GetLessonTopicWithID(milestone.lastTopicID)) continue;
         userDict.Set(milestone.progressKey, kFinished);
+        ++finished;
     }
+    if (!milestones.empty() && finished == milestones.size()) userDict.Set(kCourseFinishedKey, kFinished);
 }
 
 TempUserData TempUserData::FromUserData(const UserData& userData) {

@@ -20,7 +20,11 @@ public:
     static TempUserData GetDefault();
     static TempUserData FromUserData(const UserData& userData);
     UserData ToUserData();
-    // Marks registration and every milestone whose lesson was played as "Finalizado".
+    // Set once every lesson milestone is finished, whatever the order the lessons were played in.
+    static constexpr const char* kCourseFinishedKey = "Progreso.Curso";
+
+    // Marks registration and every milestone whose lesson was played as "Finalizado", and the whole
+    // course once every milestone is.
     void BuildProgress();
     std::string GetDictData(const std::string& key, const std::string& defaultValue) const;
 };

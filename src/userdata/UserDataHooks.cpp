@@ -1,12 +1,8 @@
 #include "userdata/UserDataHooks.h"
 
+#include "core/AppVersion.h"
 #include "core/TovraApp.h"
-#include "userdata/TempUserData.h"
 #include "userdata/TovraSaveCache.h"
-
-#ifndef TOVRA_APP_VERSION
-#define TOVRA_APP_VERSION "1.0"
-#endif
 
 using Tovra::Framework::Managers::TovraApp;
 using Tovra::Framework::Managers::TovraSaveCache;
@@ -22,15 +18,6 @@ const TovraSettings* Settings() {
     auto* app = HeldApp();
     return app ? app->settings.get() : nullptr;
 }
-
-// The start-up copies the campaign and the municipalities offset from the settings.
-[[maybe_unused]] const bool kUserDefaultsWired = [] {
-    TovraApp::hooks().copyUserDefaults = [](int campaignId, int municipalitiesIndexOffset) {
-        TempUserData::campaignId = campaignId;
-        TempUserData::municipalitiesIndexOffset = municipalitiesIndexOffset;
-    };
-    return true;
-}();
 
 } // namespace
 
@@ -53,7 +40,7 @@ bool UserDataHooks::Debug() {
 }
 
 std::string UserDataHooks::AppVersion() {
-    return appVersion ? appVersion() : TOVRA_APP_VERSION;
+    return appVersion ? appVersion() : Tovra::AppVersion();
 }
 
 void UserDataHooks::SaveUserData(const UserData& userData) {

@@ -27,7 +27,7 @@ const std::string kPassword = "tortilla8";
 const std::string kL200 = Money("200.00");
 
 // The "Finalizado" mark on the menu's first tile (the saving lesson).
-constexpr int kTile[] = {70, 250, 340, 320};
+constexpr int kTile[] = {70, 318, 240, 350};
 const Color32 kFinishedGreen{0x27, 0xae, 0x60, 255};
 
 } // namespace
@@ -36,11 +36,7 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     e2e::RunFolder run("ahorro");
     const fs::path& dir = run.path();
     testsupport::RealBackend server((dir / "backend.db").string());
-    ASSERT_GT(server.port, 0);
-    auto answer = server.service->Register(
-        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))}});
-    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
-    e2e::MarkStartTourSeen(dir / "data");
+    ASSERT_NO_FATAL_FAILURE(RegisterLearner(server, dir / "data", kIdCode, kPassword));
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
     const std::string c = "Canvas/Tema";
 
@@ -133,17 +129,8 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       // 8. The quiz: three right answers and one wrong.
       << "until-active " << c << "8/Contenido/Pregunta1 15\n"
       << "wait 4\n"
-      << shot("08_repaso.png");
-    const char* quiz[] = {"Si", "No", "Si", "Si"};
-    for (int q = 1; q <= 4; ++q)
-        s << "until-active " << c << "8/Contenido/Pregunta" << q << " 15\n"
-          << "wait 3\n"
-          << "click " << c << "8/Contenido/Pregunta" << q << "/Botones/" << quiz[q - 1] << "\n"
-          << "wait 1\n";
-    s << "wait 6\n"
-      << "expect-text " << c << "8/Contenido/Puntaje/Buenas \"3\"\n"
-      << "expect-text " << c << "8/Contenido/Puntaje/Malas \"1\"\n"
-      << shot("08_repaso_puntaje.png") << "wait 4\n"
+      << shot("08_repaso.png") << Quiz(8, {"Si", "No", "Si", "Si"}, 3, 1) << shot("08_repaso_puntaje.png")
+      << "wait 4\n"
       << Next(9)
       // 9. What was learned; continue ends the lesson.
       << "wait 31\n"
@@ -152,12 +139,7 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "wait 4\n" // the lesson goes to the backend
       << shot("10_menu_finalizado.png") << "quit\n";
 
-    auto result =
-        e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", run.Script(s.str())},
-                      dir / "output.txt", 300,
-                      {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-                       "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
-                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    auto result = PlayOnline(dir, run.Script(s.str()), server);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("[Error]"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(kPassword), std::string::npos) << "no password reaches the log";
@@ -177,14 +159,7 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     ASSERT_TRUE(topics.lesson) << *text;
     EXPECT_FALSE((*topics.lesson)["processed_at"].AsString().empty()) << "the backend accepted the lesson";
     ASSERT_EQ(topics.byId.size(), 9u) << *text;
-    for (auto& [id, topic] : topics.byId) {
-        SCOPED_TRACE("topic " + std::to_string(id));
-        EXPECT_FALSE((*topic)["begin_date"].AsString().empty());
-        EXPECT_FALSE((*topic)["end_date"].AsString().empty());
-        EXPECT_GT((*topic)["play_time"].AsInt(), 0);
-        EXPECT_FALSE((*topic)["processed_at"].AsString().empty());
-        EXPECT_EQ(Answers(*topic).count("help_button"), 1u);
-    }
+    ExpectEveryTopicPlayedAndAccepted(topics);
     EXPECT_EQ(Answers(*topics.byId[1])["respuesta"], "zapatos");
     EXPECT_EQ(Answers(*topics.byId[2])["respuesta"], "no");
     EXPECT_EQ(Answers(*topics.byId[2])["repeat_button"], "1");

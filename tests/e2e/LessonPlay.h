@@ -10,6 +10,7 @@
 
 #include "engine/core/Base64.h"
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/JsonValue.h"
 #include "engine/render/ImageCodec.h"
 
@@ -132,6 +133,34 @@ inline TovraRun PlayOnline(const std::filesystem::path& dir, const std::string& 
                     {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
                      "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
                      "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+}
+
+// The learner registered on tovra-backend from another tablet, and the run's data folder past the
+// start screen's first-run tour.
+inline void RegisterLearner(testsupport::RealBackend& server, const std::filesystem::path& dataDir,
+                            const std::string& idCode, const std::string& password) {
+    ASSERT_GT(server.port, 0);
+    auto answer = server.service->Register(
+        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(idCode, password)))}});
+    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
+    MarkStartTourSeen(dataDir);
+}
+
+// The closing screen heard to its end, its continue back to the module menu, the lesson's tile
+// ("Lecciones/Ahorro") marked "Finalizado", the lesson given time to reach the backend; the closing
+// screen's and the menu's pictures taken.
+inline std::string FinishTheLesson(const std::string& tile, double closingSeconds,
+                                   const std::string& closingShot, const std::string& menuShot) {
+    std::ostringstream s;
+    s << "wait " << closingSeconds << "\n"
+      << "shot " << closingShot << "\n"
+      << "click Canvas/HUD/Continuar\n"
+      << "until-active Canvas/Lecciones 15\n"
+      << "until-active Canvas/" << tile << "/Finalizado 5\n"
+      << "wait 4\n"
+      << "shot " << menuShot << "\n"
+      << "quit\n";
+    return s.str();
 }
 
 // One lesson of the learner's record: its topics by id.

@@ -5,11 +5,6 @@
 // lesson is "Finalizado". Online, the lesson reaches tovra-backend and the learner's file shows it
 // accepted, with the typed budget among its answers.
 #include "LessonPlay.h"
-#include "RunFolder.h"
-#include "TovraProcess.h"
-#include "support/LoopbackBackend.h"
-
-#include "engine/core/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +25,7 @@ TEST(LessonPresupuesto, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished)
     e2e::RunFolder run("presupuesto");
     const fs::path& dir = run.path();
     testsupport::RealBackend server((dir / "backend.db").string());
-    ASSERT_GT(server.port, 0);
-    auto answer = server.service->Register(
-        {{"user_json", engine::Json::ToJson(UserDataContainer(Learner(kIdCode, kPassword)))}});
-    ASSERT_NE(answer.find("\"s\":200"), std::string::npos) << answer;
-    e2e::MarkStartTourSeen(dir / "data");
+    ASSERT_NO_FATAL_FAILURE(RegisterLearner(server, dir / "data", kIdCode, kPassword));
     auto shot = [&](const std::string& name) { return "shot " + run.Shot(name) + "\n"; };
     const std::string c = "Canvas/Tema";
 
@@ -132,32 +123,14 @@ TEST(LessonPresupuesto, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished)
       // 11. The quiz: three right, one wrong.
       << "until-active " << c << "11/Contenido/Pregunta1 15\n"
       << "wait 4\n"
-      << shot("11_repaso.png");
-    const char* quiz[] = {"Si", "Si", "Si", "No"};
-    for (int q = 1; q <= 4; ++q)
-        s << "until-active " << c << "11/Contenido/Pregunta" << q << " 15\n"
-          << "wait 3\n"
-          << "click " << c << "11/Contenido/Pregunta" << q << "/Botones/" << quiz[q - 1] << "\n"
-          << "wait 1\n";
-    s << "wait 6\n"
-      << "expect-text " << c << "11/Contenido/Puntaje/Buenas \"3\"\n"
-      << "expect-text " << c << "11/Contenido/Puntaje/Malas \"1\"\n"
-      << shot("11_repaso_puntaje.png") << "wait 4\n"
+      << shot("11_repaso.png") << Quiz(11, {"Si", "Si", "Si", "No"}, 3, 1) << shot("11_repaso_puntaje.png")
+      << "wait 4\n"
       << Next(12)
       // 12. What was learned; continue ends the lesson.
-      << "wait 36\n"
-      << shot("12_cierre.png") << "click Canvas/HUD/Continuar\n"
-      << "until-active Canvas/Lecciones 15\n"
-      << "until-active Canvas/Lecciones/Presupuesto/Finalizado 2\n"
-      << "wait 4\n" // the lesson goes to the backend
-      << shot("13_menu_finalizado.png") << "quit\n";
+      << FinishTheLesson("Lecciones/Presupuesto", 36, run.Shot("12_cierre.png"),
+                         run.Shot("13_menu_finalizado.png"));
 
-    auto result =
-        e2e::RunTovra({"--headless", "--data-dir", (dir / "data").string(), "--script", run.Script(s.str())},
-                      dir / "output.txt", 400,
-                      {"TOVRA_DEVELOPMENT_HOST=" + server.base(), "TOVRA_APP_TOKEN=" + testsupport::kAppToken,
-                       "TOVRA_CONNECTIVITY_URL=" + server.base() + "/", "TOVRA_AUDIO=none",
-                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    auto result = PlayOnline(dir, run.Script(s.str()), server);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("[Error]"), std::string::npos) << result.output;
 
@@ -169,13 +142,7 @@ TEST(LessonPresupuesto, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished)
     ASSERT_TRUE(topics.lesson);
     EXPECT_FALSE((*topics.lesson)["processed_at"].AsString().empty()) << "the backend accepted the lesson";
     ASSERT_EQ(topics.byId.size(), 12u);
-    for (auto& [id, topic] : topics.byId) {
-        SCOPED_TRACE("topic " + std::to_string(id));
-        EXPECT_FALSE((*topic)["begin_date"].AsString().empty());
-        EXPECT_FALSE((*topic)["end_date"].AsString().empty());
-        EXPECT_GT((*topic)["play_time"].AsInt(), 0);
-        EXPECT_FALSE((*topic)["processed_at"].AsString().empty());
-    }
+    ExpectEveryTopicPlayedAndAccepted(topics);
     EXPECT_EQ(Answers(*topics.byId[1])["respuesta"], "un_plan");
     const std::map<std::string, std::string> income{
         {"ventas", "4500"}, {"trabajo", "3000"}, {"remesa", "2500"}, {"ingresos", "10000"}};

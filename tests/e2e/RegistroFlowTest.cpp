@@ -117,7 +117,7 @@ TEST(RegistroFlow, ANewUserTypedStepByStepIsSavedOnTheDeviceAndGoesOnToTheWelcom
         << "click Canvas/Foto/TomarFoto\n"
         << "wait 1.5\n"
         << shot("09_foto_cuenta") << "wait 3.5\n"
-        << shot("10_foto") << Continue(1, "Avatar") << "click Canvas/Avatar/Cerdita\n"
+        << shot("10_foto") << Continue(3.5, "Avatar") << "click Canvas/Avatar/Cerdita\n"
         << "click Canvas/Avatar/Color0_3\n"
         << "click Canvas/Avatar/Color4_8\n"
         << "click Canvas/Avatar/Color4_6\n"

@@ -147,14 +147,14 @@ TEST(SignInFlow, OfflineTheIdentityNumberAndPasswordOpenTheWelcomeAndTheModuleMe
     const Color32 noticeRed{0xc0, 0x39, 0x2b, 255}, orange{240, 140, 20, 255}, green{0x27, 0xae, 0x60, 255};
     // The notice under the password, in red, above the keyboard.
     EXPECT_GT(Count(wrong, 320, 350, 960, 390, noticeRed), 100);
-    // The welcome: the photo fills its frame on the left; the avatar wears its red hat and blue bow.
+    // The welcome: the photo fills its frame on the left; the avatar wears its red hat and blue glasses.
     EXPECT_GT(Count(welcome, 300, 260, 520, 520, orange), 40000);
     EXPECT_GT(Count(welcome, 760, 200, 1000, 600, Color32{255, 0, 0, 255}), 1000);
     EXPECT_GT(Count(welcome, 760, 200, 1000, 600, Color32{56, 53, 255, 255}), 1000);
     // The module menu: the saving lesson (first) shows its green "Finalizado" mark; the budget
     // lesson (second), never played, does not.
-    EXPECT_GT(Count(menu, 70, 250, 340, 320, green), 1500);
-    EXPECT_LT(Count(menu, 320, 250, 580, 320, green), 50);
+    EXPECT_GT(Count(menu, 70, 318, 240, 350, green), 1500);
+    EXPECT_LT(Count(menu, 320, 318, 490, 350, green), 50);
 }
 
 TEST(SignInFlow, AnUnknownNumberOrAPhoneOfflineKeepsThePasswordStepHiddenAndBackLeadsToTheStart) {

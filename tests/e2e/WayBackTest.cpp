@@ -36,9 +36,9 @@ constexpr const char* kHudExit = "Canvas/HUD/BarraTitulo/Salir";
 const Tile kTiles[] = {
     {"Lecciones/Ahorro", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Presupuesto", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
-    {"Lecciones/Bono", "Canvas/Pantalla1", kHudExit, nullptr},
+    {"Lecciones/Bono", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Lecciones/Cajero", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
-    {"Lecciones/SaludFinanciera", kSharedExit, kSharedExit, kSharedYes},
+    {"Lecciones/SaludFinanciera", "Canvas/Tema1", kHudExit, "Canvas/HUD/PanelSalir/Caja/Si"},
     {"Juegos/Plaza", "MinigameManager", kHudExit, kSharedYes},
     {"Juegos/Decisiones", "Arbol", kHudExit, kSharedYes},
     {"Juegos/Historias", kSharedExit, kSharedExit, kSharedYes},

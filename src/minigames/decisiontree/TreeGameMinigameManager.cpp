@@ -6,7 +6,7 @@
 #include "audio/AudioCueSequence.h"
 #include "cues/BaseCamera.h"
 #include "cues/CueEffects.h"
-#include "cues/Message.h"
+#include "messages/Message.h"
 #include "screens/HUD.h"
 
 #include "engine/core/Log.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cues/Message.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
+#include "messages/Message.h"
 
 #include <vector>
 

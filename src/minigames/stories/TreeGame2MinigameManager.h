@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
-#include "cues/Message.h"
 #include "engine/core/Template.h"
 #include "engine/tween/TweenHandle.h"
+#include "messages/Message.h"
 #include "minigames/stories/SelectionSegment.h"
 #include "minigames/stories/TypeWriterEffect.h"
 

@@ -131,8 +131,8 @@ TEST_F(WebCamFixture, MjpegDecodesWithAndWithoutItsHuffmanTables) {
 }
 
 TEST_F(WebCamFixture, TextureTakesFramesOnlyWhilePlaying) {
-    Config::Override("webcam", "synthetic");
     engine::testing::Harness h;
+    Config::Override("webcam", "synthetic");
     WebCamTexture cam("", 160, 120, 30);
     cam.Update();
     EXPECT_EQ(cam.width(), 0);

@@ -2,13 +2,13 @@
 
 #include "audio/AudioClipSource.h"
 #include "audio/OptimizedGameObject.h"
-#include "cues/MessageManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/testing/Harness.h"
+#include "messages/MessageManager.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +46,13 @@ struct Probe : engine::Component {
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        MessageManager::instance.Reset();
-        MessageManager::applicationIsQuitting = false;
-        engine::AudioListener::SetPaused(false);
         engine::AudioEngine::Install(h.world(), false);
         h.StepFrames(1);
         probeObject = h.Create("Probe");
         probe = probeObject->AddComponent<Probe>();
         host = h.Create("Host")->AddComponent<OptimizedGameObject>();
     }
-    void TearDown() override {
-        engine::AudioListener::SetPaused(false);
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
 
     static std::shared_ptr<engine::AudioClip> Clip(double seconds, const std::string& name = "clip") {
         return engine::AudioClip::FromSamples(

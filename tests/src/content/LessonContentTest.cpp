@@ -1,5 +1,7 @@
 // The lessons of the build list as a learner meets them: each screen records a topic of its own,
 // speaks when it begins with a clip that is there, and every clip a screen names exists.
+#include "exercises/HondurasBonusCalculator.h"
+
 #include "engine/core/Files.h"
 #include "engine/core/JsonValue.h"
 #include "engine/core/Resources.h"
@@ -53,6 +55,14 @@ bool ClipSourceHasItsClips(const std::string& source, std::string& problem) {
     return problem.empty();
 }
 
+// Every component of that type in an object tree.
+void ComponentsOf(const engine::JsonValue& object, const std::string& type,
+                  std::vector<const engine::JsonValue*>& out) {
+    if (const auto* c = ComponentOf(object, type)) out.push_back(c);
+    for (const auto& child : object["children"].AsArray())
+        ComponentsOf(child, type, out);
+}
+
 } // namespace
 
 TEST(LessonContent, EveryScreenSpeaksOnEntryRecordsItsOwnTopicAndHasEveryClip) {
@@ -99,4 +109,42 @@ TEST(LessonContent, EveryScreenSpeaksOnEntryRecordsItsOwnTopicAndHasEveryClip) {
         if (lessonId > 0) ++lessons;
     }
     EXPECT_GE(lessons, 1) << "the build list ships no recorded lesson";
+}
+
+// The bonus screens say each amount with a clip made for it: every bonus their number buttons (0 to
+// 3 children a group, either zone) can reach must have one, or the learner hears nothing.
+TEST(LessonContent, EveryBonusTheButtonsReachHasItsClip) {
+    engine::testing::Harness h;
+    HondurasBonusCalculator calc;
+    int screens = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(engine::Content::PathOf("templates/lessons"))) {
+        if (entry.path().extension() != ".json") continue;
+        auto screen = Read(std::filesystem::relative(entry.path(), engine::Content::PathOf("")).string());
+        ASSERT_TRUE(screen) << entry.path();
+        std::vector<const engine::JsonValue*> voices;
+        ComponentsOf(*screen, "SpokenBonus", voices);
+        for (const auto* voice : voices) {
+            SCOPED_TRACE(entry.path().string());
+            ++screens;
+            std::set<std::int64_t> amounts;
+            for (const auto& a : (*voice)["amounts"].AsArray())
+                amounts.insert(a.AsInt());
+            EXPECT_EQ((*voice)["clips"].AsArray().size(), amounts.size());
+            for (bool rural : {true, false})
+                for (int salud = 0; salud <= 3; ++salud)
+                    for (int school = 0; school <= 3; ++school)
+                        for (int high = 0; high <= 3; ++high) {
+                            calc.ruralZone = rural;
+                            calc.saludKidCount = salud;
+                            calc.firstAndSecondGradeKidCount = school;
+                            calc.thirdGradeKidCount = high;
+                            const int bonus = calc.Bonus();
+                            EXPECT_TRUE(bonus == 0 || amounts.count(bonus))
+                                << "no clip for " << bonus << " (" << rural << " " << salud << " " << school
+                                << " " << high << ")";
+                        }
+        }
+    }
+    EXPECT_GE(screens, 1) << "no lesson has a bonus screen";
 }

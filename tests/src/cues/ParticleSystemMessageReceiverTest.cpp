@@ -1,7 +1,7 @@
 #include "cues/ParticleSystemMessageReceiver.h"
-#include "cues/Message.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/testing/Harness.h"
+#include "messages/Message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ExercisesFixture.h"
 
-#include "cues/Message.h"
+#include "messages/Message.h"
 
 #include <cstdio>
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using testsupport::LoopbackSmtp;
@@ -36,13 +38,6 @@ const std::string kHealthSubject = "Tu reporte de salud financiera";
 class EmailOutbox : public ::testing::Test {
 protected:
     void SetUp() override {
-        TovraApp::ResetForTests();
-        TovraSaveCache::instance.Reset();
-        TovraSaveCache::sendNextEmail = false;
-        TovraSaveCache::lastSentAttachment.clear();
-        Outbox::ResetForTests();
-        Quarn::Framework::Localization::Localization::Reset();
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         engine::Config::Override("smtpHost", "127.0.0.1");
         engine::Config::Override("smtpPort", std::to_string(server.port));
         engine::Config::Override("smtpSecurity", "none");
@@ -51,13 +46,7 @@ protected:
         engine::Config::Override("audio", "none"); // the sent sound plays on no device
         TovraSaveCache::Instance();
     }
-    void TearDown() override {
-        engine::SmtpClient::Instance().WaitAll(5);
-        engine::Config::ClearOverrides();
-        Outbox::ResetForTests();
-        TovraApp::ResetForTests();
-        TovraSaveCache::instance.Reset();
-    }
+    void TearDown() override { engine::SmtpClient::Instance().WaitAll(5); }
 
     std::string PathOf(const std::string& name) const { return h.dataDir() + "/" + name; }
     void Write(const std::string& name, const std::string& bytes = "\xFF\xD8picture\xFF\xD9") {
@@ -221,17 +210,80 @@ TEST_F(EmailOutbox, SendButtonOfflineLeavesTheFileForTheNextStart) {
     EXPECT_TRUE(Exists("Diploma_ana@example.org.jpg"));
 }
 
+// A message that shows an object (hidden until then).
+Message Shows(engine::SceneObject* o) {
+    o->SetActive(false);
+    Message m;
+    m.target = engine::Ref<engine::SceneObject>(o);
+    m.activation = EActivation::Activate;
+    return m;
+}
+
 TEST_F(EmailOutbox, SendButtonRefusesAddressesThatCouldFormAPathOrAreNotAddresses) {
     SendButton b(h);
+    auto* told = h.Create("Told");
+    b.button->refusedMessages = {Shows(told)};
     for (const char* typed : {"../../ana@example.org", "ana\\x@example.org", "/tmp/x@example.org",
                               "ana.example.org", "", "ana@example.org\r\nBcc: x@evil.org"}) {
+        told->SetActive(false);
         b.field->SetText(typed);
         b.button->OnPointerUp();
         EXPECT_TRUE(b.graphic->raycastTarget) << typed;
+        EXPECT_TRUE(told->activeSelf()) << "the screen is told: " << typed;
         EXPECT_TRUE(engine::Files::List(h.dataDir(), "*.jpg").empty()) << typed;
     }
     h.StepSeconds(0.5);
     EXPECT_EQ(server.Sessions(), 0);
+}
+
+// The report and the diploma from one press: two buttons on one object, each with the camera of
+// its own picture; the screen hears once they wait in the outbox.
+TEST_F(EmailOutbox, TwoPicturesFromOnePressEachFromItsOwnCamera) {
+    auto camera = [&](const char* name, engine::Color32 colour) {
+        auto* c = h.Create(name)->AddComponent<engine::Camera>();
+        c->targetTexture = std::make_shared<engine::RenderTexture>(40, 30);
+        c->targetTexture->texture.Fill(colour);
+        return c;
+    };
+    auto* report = camera("CamaraReporte", {255, 0, 0, 255});
+    auto* diploma = camera("CamaraDiploma", {0, 0, 255, 255});
+    auto* field = h.Create("Address")->AddComponent<Tovra::Framework::CustomInputField>();
+    auto* o = h.Create("Send");
+    o->AddComponent<engine::Image>();
+    auto* saved = h.Create("Saved");
+    auto add = [&](ButtonEffectSendEmail* b, engine::Camera* c, const char* name, const char* subject) {
+        b->emailAdress = engine::Ref<Tovra::Framework::CustomInputField>(field);
+        b->diagnosticsCamera = engine::Ref<engine::Camera>(c);
+        b->attachmentName = name;
+        b->subject = subject;
+        b->body = "Aquí está";
+    };
+    add(o->AddComponent<ButtonEffectSendEmail>(), report, "Salud Financiera", kHealthSubject.c_str());
+    auto* second = o->AddComponent<ButtonEffectSendEmail>();
+    add(second, diploma, "Diploma", kDiplomaSubject.c_str());
+    second->savedMessages = {Shows(saved)};
+    h.StepFrames(1);
+
+    field->SetText("ana@example.org");
+    for (auto* b : o->GetComponents<ButtonEffectSendEmail>())
+        b->OnPointerUp();
+    EXPECT_TRUE(saved->activeSelf());
+    auto colourOf = [&](const std::string& name) {
+        auto bytes = engine::Files::Read(PathOf(name));
+        if (!bytes) return engine::Color32{};
+        auto picture = engine::ImageCodec::Decode(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        return picture ? picture->GetPixel(20, 15) : engine::Color32{};
+    };
+    EXPECT_GT(colourOf("Salud Financiera_ana@example.org.jpg").r, 200);
+    EXPECT_GT(colourOf("Diploma_ana@example.org.jpg").b, 200);
+    ASSERT_TRUE(WaitForMails(2));
+    std::set<std::string> subjects;
+    for (const auto& mail : server.Mails()) {
+        EXPECT_EQ(mail.rcptTo, std::vector<std::string>{"<ana@example.org>"});
+        subjects.insert(DecodeWords(Parse(mail.data).headers["Subject"]));
+    }
+    EXPECT_EQ(subjects, (std::set<std::string>{kHealthSubject, kDiplomaSubject}));
 }
 
 TEST_F(EmailOutbox, PasswordMailGoesOnlyToTheUsersOwnAddressAndEndsWithThePassword) {

@@ -1,9 +1,10 @@
 #include "media/WebCamPhoto.h"
 #include "audio/AudioClipSource.h"
 #include "audio/AudioCueSequence.h"
-#include "cues/MessageManager.h"
 #include "media/Diploma.h"
 #include "media/TextureScale.h"
+#include "messages/MessageManager.h"
+#include "userdata/DateTimeUtils.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/audio/AudioClip.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cmath>
 
@@ -47,17 +50,11 @@ constexpr double kFrame = 1.0 / 60.0;
 class PhotoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MessageManager::instance.Reset();
         engine::Config::Override("webcam", "synthetic");
         engine::AudioEngine::Install(h.world(), false);
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         h.StepFrames(1);
         probeObject = h.Create("Probe");
         probe = probeObject->AddComponent<PhotoProbe>();
-    }
-    void TearDown() override {
-        UserDataManager::SetTempUserData(nullptr);
-        engine::Config::ClearOverrides();
     }
 
     EnhancedAudioClip Sound(double seconds, const char* message) {
@@ -76,7 +73,9 @@ protected:
     }
 
     // The photo screen as a scene has it: the picture, the counter and the flash below the photo.
-    WebCamPhoto* MakePhoto(engine::SceneObject* parent = nullptr, bool active = true) {
+    // `more` sets what else the photo needs before it wakes.
+    WebCamPhoto* MakePhoto(engine::SceneObject* parent = nullptr, bool active = true,
+                           const std::function<void(WebCamPhoto*)>& more = {}) {
         auto* root = h.Create("Photo", parent);
         root->SetActive(false);
         auto* photo = root->AddComponent<WebCamPhoto>();
@@ -91,6 +90,7 @@ protected:
         photo->countDownAudio = Sound(1.0, "Narration");
         photo->coundDownSyncPause = 0.5f;
         photo->photoKey = "Usuario.Foto";
+        if (more) more(photo);
         root->SetActive(active);
         return photo;
     }
@@ -231,10 +231,20 @@ TEST_F(PhotoTest, ANewSnapshotDuringTheCountdownStartsOver) {
     EXPECT_EQ(probe->TimesOf("Narration").size(), 2u);
 }
 
+// Without a camera the placeholder shows instead of the button that takes the photo; once there is
+// one, the other way round.
 TEST_F(PhotoTest, NoCameraMeansDeniedAndABlackPictureUntilEnabledAgain) {
     engine::Config::Override("webcam", "none");
     const std::string before = UserDataManager::GetStringForkey("Usuario.Foto", "");
-    auto* photo = MakePhoto();
+    auto* placeholder = h.Create("Placeholder");
+    auto* takeButton = h.Create("Take");
+    placeholder->SetActive(false);
+    auto* photo = MakePhoto(nullptr, true, [&](WebCamPhoto* p) {
+        p->noCamera = engine::Ref<engine::SceneObject>(placeholder);
+        p->withCamera = engine::Ref<engine::SceneObject>(takeButton);
+    });
+    EXPECT_TRUE(placeholder->activeSelf());
+    EXPECT_FALSE(takeButton->activeSelf());
     EXPECT_EQ(photo->authorizationStatus(), WebCamPhoto::AuthorizationStatus::Denied);
     EXPECT_EQ(photo->GetWebcamTexture(), nullptr);
     photo->TakeSnapshot();
@@ -250,6 +260,8 @@ TEST_F(PhotoTest, NoCameraMeansDeniedAndABlackPictureUntilEnabledAgain) {
     photo->gameObject()->SetActive(false);
     photo->gameObject()->SetActive(true);
     EXPECT_EQ(photo->authorizationStatus(), WebCamPhoto::AuthorizationStatus::Authorized);
+    EXPECT_FALSE(placeholder->activeSelf());
+    EXPECT_TRUE(takeButton->activeSelf());
     EXPECT_TRUE(h.StepUntil([&] { return photo->isWebCamReady(); }, 1));
 }
 
@@ -284,14 +296,15 @@ TEST_F(PhotoTest, NarrationOnTheScreenWaitsForTheCameraPicture) {
     EXPECT_LE(engine::Time::frameCount() - readyFrame, 2u);
     h.world().DestroyImmediate(photo->gameObject()->parent());
 
-    // No camera: a shown photo waits for ever; a hidden one does not hold the narration.
+    // No camera: there is no picture to wait for, shown photo or hidden one.
     engine::Config::Override("webcam", "none");
     probe->got.clear();
     auto* denied = screenWith(true);
-    h.StepSeconds(2);
-    EXPECT_FALSE(narrated());
+    h.StepFrames(2);
+    EXPECT_TRUE(narrated());
     h.world().DestroyImmediate(denied->gameObject()->parent());
 
+    probe->got.clear();
     screenWith(false);
     h.StepFrames(2);
     EXPECT_TRUE(narrated());
@@ -314,4 +327,10 @@ TEST_F(PhotoTest, DiplomaShowsTheUsersFullName) {
         h.StepFrames(1);
         EXPECT_EQ(label->text, c.shown);
     }
+}
+
+TEST(DiplomaDate, IsTheDayInWords) {
+    EXPECT_EQ(Diploma::DateText({2026, 3, 2}), "2 de marzo de 2026");
+    EXPECT_EQ(Diploma::DateText({2025, 12, 31}), "31 de diciembre de 2025");
+    EXPECT_EQ(Diploma::DateText({2026, 1, 9}), "9 de enero de 2026");
 }

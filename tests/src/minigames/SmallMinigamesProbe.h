@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cues/Message.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "messages/Message.h"
 
 #include <string>
 #include <vector>

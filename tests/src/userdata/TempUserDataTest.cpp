@@ -21,11 +21,6 @@ protected:
         TempUserData::municipalitiesIndexOffset = 10;
         TempUserData::campaignId = 3;
     }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        TempUserData::municipalitiesIndexOffset = 0;
-        TempUserData::campaignId = 0;
-    }
     std::vector<std::string> names;
     engine::testing::Harness harness;
 };
@@ -199,6 +194,32 @@ TEST_F(TempUserDataTest, AMilestoneWithALastTopicWaitsForThatTopic) {
     d.lessonsDict.Find(1)->topic_played.push_back(std::make_shared<LessonTopic>(10));
     d.BuildProgress();
     EXPECT_EQ(d.GetDictData("Progreso.Ahorro", ""), "Finalizado");
+}
+
+// The whole course is finished once every lesson is, in whatever order they were played.
+TEST_F(TempUserDataTest, TheCourseIsFinishedOnceEveryMilestoneIs) {
+    UserDataHooks::milestones = [] {
+        return std::vector<Milestone>{
+            {1, "Progreso.Ahorro", 9}, {2, "Progreso.Presupuesto", 12}, {5, "Progreso.SaludFinanciera", 7}};
+    };
+    auto Finished = [](int id, int lastTopic) {
+        Lesson l(id);
+        l.topic_played.push_back(std::make_shared<LessonTopic>(lastTopic));
+        return l;
+    };
+    auto d = TempUserData::GetDefault();
+    d.lessonsDict.Set(5, Finished(5, 7));
+    d.lessonsDict.Set(1, Finished(1, 9));
+    d.lessonsDict.Set(2, Finished(2, 3)); // left half-way
+    d.BuildProgress();
+    EXPECT_EQ(d.GetDictData(TempUserData::kCourseFinishedKey, ""), "");
+    d.lessonsDict.Set(2, Finished(2, 12));
+    d.BuildProgress();
+    EXPECT_EQ(d.GetDictData(TempUserData::kCourseFinishedKey, ""), "Finalizado");
+
+    UserDataHooks::milestones = [] { return std::vector<Milestone>{}; };
+    auto none = TempUserData::GetDefault();
+    EXPECT_EQ(none.GetDictData(TempUserData::kCourseFinishedKey, ""), "") << "no lessons, no course";
 }
 
 TEST_F(TempUserDataTest, ConversionsNeverLogThePassword) {

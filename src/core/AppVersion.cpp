@@ -1,0 +1,9 @@
+#include "core/AppVersion.h"
+
+namespace Tovra {
+
+std::string AppVersion() {
+    return TOVRA_APP_VERSION;
+}
+
+} // namespace Tovra

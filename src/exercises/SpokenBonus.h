@@ -1,0 +1,38 @@
+#pragma once
+
+#include "audio/EnhancedAudioClip.h"
+#include "audio/OptimizedGameObject.h"
+#include "messages/Message.h"
+
+#include <string>
+#include <vector>
+
+class HondurasBonusCalculator;
+
+// Says the family bonus that the calculator works out. A computed amount cannot be spoken by a
+// clip made beforehand, so each amount the learner can reach has its own (`amounts` and `clips`,
+// in the same order: "tu familia recibe 5580 lempiras al año"); with no bonus yet (no child that
+// counts) it says `noBonusSFX`. When the bonus is `goal` (above 0), `goalMessages` go in place of
+// its clip: the praise that explains the answer asked for. The bonus is kept under `key` in the
+// current screen's topic.
+class SpokenBonus : public OptimizedGameObject {
+public:
+    engine::Ref<HondurasBonusCalculator> calculator;
+    std::string key;
+    std::vector<int> amounts;
+    std::vector<EnhancedAudioClip> clips;
+    EnhancedAudioClip noBonusSFX;
+    int goal = 0;
+    std::vector<Message> goalMessages;
+
+    // The named message "Say": the bonus now, kept and said; what was being said stops.
+    void Say();
+    // The named message "Stop": silent again, so another voice of the screen can speak.
+    void Stop();
+
+    static void Register(engine::TypeBuilder<SpokenBonus>& t);
+
+private:
+    // The clip of that amount; null when none was made for it.
+    const EnhancedAudioClip* ClipFor(int amount) const;
+};
