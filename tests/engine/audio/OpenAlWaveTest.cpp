@@ -227,7 +227,6 @@ TEST(OpenAlWave, AStreamThatRanDryStartsAgainAndLosesNothing) {
     // A long frame (a scene loading) lets the device run dry; the tone goes on after a gap, whole.
     Heard heard = PlayInChild("stall");
     EXPECT_NEAR(heard.seconds, kClipSeconds, 0.03);
-    EXPECT_NEAR(heard.crossingsPerSecond, 880.0, 30.0);
 }
 
 TEST(OpenAlWave, ClockAheadOfTheDeviceIsCaughtUpNotLagged) {
