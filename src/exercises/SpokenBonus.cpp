@@ -21,6 +21,8 @@ void SpokenBonus::Register(engine::TypeBuilder<SpokenBonus>& t) {
     t.Setting("amounts", &SpokenBonus::amounts);
     t.Setting("clips", &SpokenBonus::clips);
     t.Setting("noBonusSFX", &SpokenBonus::noBonusSFX);
+    t.Setting("choiceKeys", &SpokenBonus::choiceKeys);
+    t.Setting("noBonusChosenSFX", &SpokenBonus::noBonusChosenSFX);
     t.Setting("goal", &SpokenBonus::goal);
     t.Setting("goalMessages", &SpokenBonus::goalMessages);
     t.Message("Say", &SpokenBonus::Say);
@@ -31,6 +33,15 @@ const EnhancedAudioClip* SpokenBonus::ClipFor(int amount) const {
     for (std::size_t i = 0; i < amounts.size() && i < clips.size(); ++i)
         if (amounts[i] == amount) return &clips[i];
     return nullptr;
+}
+
+bool SpokenBonus::AllChosen() const {
+    auto* screen = Tovra::Framework::Screen::current();
+    if (choiceKeys.empty() || !screen) return false;
+    LessonTopic& topic = screen->lessonTopic();
+    for (const std::string& k : choiceKeys)
+        if (topic.GetStringForkey(k, "").empty()) return false;
+    return true;
 }
 
 void SpokenBonus::Stop() {
@@ -54,7 +65,9 @@ void SpokenBonus::Say() {
             m.Send();
         return;
     }
-    const EnhancedAudioClip* clip = bonus > 0 ? ClipFor(bonus) : &noBonusSFX;
+    const EnhancedAudioClip* clip = bonus > 0     ? ClipFor(bonus)
+                                    : AllChosen() ? &noBonusChosenSFX
+                                                  : &noBonusSFX;
     if (!clip) {
         // The screen names the amounts its learner can reach; one it missed is a content fault.
         engine::Log::Warning("SpokenBonus on '" + gameObject()->Path() + "' has no clip for " +

@@ -82,3 +82,26 @@ TEST_F(SpokenBonusTest, AnAmountWithoutAClipIsKeptButNotSaid) {
     EXPECT_EQ(Kept(), "3060");
     EXPECT_TRUE(h.LogContains("no clip for 3060"));
 }
+
+// A learner's own family may have no child that counts: once every choice was made, no bonus is an
+// answer of its own, not the help to go on choosing.
+TEST_F(SpokenBonusTest, NoBonusOnceEveryChoiceIsMadeSaysSoInPlaceOfTheHelp) {
+    voice->choiceKeys = {"zona", "salud", "escuela", "colegio"};
+    auto& topic = screen->lessonTopic();
+    topic.SetValueForKey("zona", "urbana");
+    topic.SetValueForKey("salud", "2");
+    Say(false, 2, 0, 0);
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->noBonusSFX)) << "groups still to answer";
+
+    topic.SetValueForKey("escuela", "0");
+    topic.SetValueForKey("colegio", "0");
+    Say(false, 2, 0, 0);
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->noBonusChosenSFX));
+    EXPECT_EQ(Kept(), "0");
+
+    Say(true, 1, 0, 0);
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->clips[0])) << "a bonus is said as before";
+}
