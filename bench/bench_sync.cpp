@@ -13,6 +13,7 @@
 // --paced adds a third run paced to the 1/60 s frame boundary as the app's loop is: it rests to the
 // next frame taking answers in as they arrive, and the pass goes on between frames. --paced-only runs
 // that one alone.
+#include "AppWiring.h"
 #include "backend/TovraCommunications.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserData.h"
@@ -419,6 +420,7 @@ void PrintRun(const RunResult& r, const Shape& shape) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AppWiring::Connect();
     Shape shape;
     bool paced = false, pacedOnly = false;
     for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,7 @@
 // A whole frame of real scenes on the software renderer at 1280x800, while they animate: the world's
 // step, the frame recorded and drawn, the present. Every frame is drawn, as if it had moved.
+#include "AppWiring.h"
+
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/Harness.h"
@@ -40,4 +42,11 @@ BENCHMARK(BM_PlazaFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    AppWiring::Connect();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

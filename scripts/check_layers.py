@@ -6,6 +6,9 @@
 - The folders of src/ include each other without a cycle. A folder is a file's directory under src/
   (core, userdata, minigames/plaza, ...); the files directly in src/ (main.cpp, the composition root)
   are one more folder, so a subsystem that includes the composition root closes a cycle too.
+- Nothing in src/ wires itself from a static initialiser (a namespace-scope variable set by a lambda
+  called on the spot, `const bool kHooked = [] { ... }();`): the composition root connects the
+  subsystems. A type's registration (TOVRA_REGISTER_TYPE) is no wiring.
 
 Usage: check_layers.py [ROOT]   (ROOT: the repository, by default the one this script is in)
 Exits 1, naming each offending include, when a rule is broken.
@@ -167,16 +170,39 @@ def cycle_problems(root):
     return problems
 
 
+# A variable at namespace scope (no indentation, as the code is formatted) whose initialiser is a
+# lambda called where it stands.
+STATIC_WIRING = re.compile(r"^(?:\[\[maybe_unused\]\]\s*)?(?:static\s+|inline\s+)?(?:const\s+)?[\w:<>]+\s+"
+                           r"(\w+)\s*=\s*\[[^\]]*\]\s*(?:\([^)]*\))?\s*(?:->\s*[\w:<>]+\s*)?\{(?:.*?)^\}\(\);",
+                           re.MULTILINE | re.DOTALL)
+
+
+def static_wiring_problems(root):
+    app = os.path.join(root, "src")
+    problems = []
+    if not os.path.isdir(app):
+        return problems
+    for path in sources(app):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in STATIC_WIRING.finditer(text):
+            number = text.count("\n", 0, m.start()) + 1
+            problems.append(f"{os.path.relpath(path, root)}:{number}: \"{m.group(1)}\" wires at static "
+                            "initialisation; connect it in the composition root (src/AppWiring.cpp)")
+    return problems
+
+
 def main(argv):
     root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    problems = engine_problems(root) + cycle_problems(root)
+    problems = engine_problems(root) + cycle_problems(root) + static_wiring_problems(root)
     for p in problems:
         print(p)
     if problems:
         print("A lower layer must not include a higher one: declare the interface in the lower one and "
               "let the composition root (src/AppWiring.cpp) fill it in.")
         return 1
-    print("Layers kept apart: the engine includes no app code and src/ folders form no include cycle.")
+    print("Layers kept apart: the engine includes no app code, src/ folders form no include cycle and "
+          "nothing in src/ wires itself at static initialisation.")
     return 0
 
 

@@ -56,9 +56,9 @@ def shop(oid, name, price, necessity, front, product):
                            {"type": "StoreObject", "settings": {"AudioQue": clip("Sfx_Click")}}],
             "children": [picture("Board", "Letrero", 1.5, 3)]}
     sign["children"][0]["components"].append(
-        {"type": "PlazaLabel", "settings": {"role": "price", "fontSize": 30, "color": "#ffffff", "size": [220, 50]}})
+        {"type": "PlazaLabel", "settings": {"role": "price", "fontSize": 20, "color": "#ffffff", "size": [160, 36]}})
     name_label = {"name": "NameLabel", "transform": {"position": [0, 1.85, 0]}, "components": [
-        {"type": "PlazaLabel", "settings": {"role": "name", "fontSize": 28, "color": "#20323f", "size": [300, 44]}}]}
+        {"type": "PlazaLabel", "settings": {"role": "name", "fontSize": 28, "color": "#20323f", "size": [300, 50]}}]}
     children = [picture("Front", front, 1.5, 1), sign, name_label]
     if product:
         children.append(picture("Product", product, 1.3, 2, (0, -0.2)))

@@ -1,5 +1,7 @@
 // The tovra executable: loads the first scene of the build list (or the one asked for) and runs it,
 // in a window or headless, until the app quits or the run time is over.
+#include "AppWiring.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Config.h"
 #include "engine/core/Files.h"
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovra: cannot write the log file %s\n", options->logFile.c_str());
         return 2;
     }
+    AppWiring::Connect();
     engine::AppData::SetPath(options->dataDir.empty() ? engine::AppData::DefaultPath() : options->dataDir);
     engine::Config::Load();
     if (!options->content.empty()) engine::Content::SetRoot(options->content);

@@ -1,10 +1,11 @@
 #include "audio/AudioCueButton.h"
 
-#include "audio/UiControls.h"
+#include "audio/HudHandle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Graphic.h"
 
 TOVRA_REGISTER_TYPE(Tovra::Framework::AudioCueButton, "Tovra.Framework.AudioCueButton");
 
@@ -21,7 +22,11 @@ void AudioCueButton::Register(engine::TypeBuilder<AudioCueButton>& t) {
 }
 
 void AudioCueButton::Awake() {
-    cachedMaskableGraphic = engine::Ref<engine::Component>(AudioUi::FindGraphic(gameObject()));
+    cachedMaskableGraphic = engine::Ref<engine::Graphic>(GetComponent<engine::Graphic>());
+}
+
+void AudioCueButton::SetPressable(bool pressable) {
+    if (auto* graphic = cachedMaskableGraphic.get()) graphic->raycastTarget = pressable;
 }
 
 void AudioCueButton::Start() {
@@ -29,7 +34,7 @@ void AudioCueButton::Start() {
 }
 
 void AudioCueButton::OnPointerDown(engine::PointerEventData&) {
-    AudioUi::SetRaycastTarget(cachedMaskableGraphic.get(), false);
+    SetPressable(false);
     StartRoutine(audioCue.CueIn(cachedAudio()), "CueIn");
     // A button without a clip is misauthored; it hands the chain on at once rather than leave the
     // lesson waiting for a press that can never come.
@@ -40,16 +45,12 @@ void AudioCueButton::OnPointerDown(engine::PointerEventData&) {
         engine::Log::Error("AudioCueButton \"" + gameObject()->Path() +
                            "\" has no audio clip; the next button is enabled at once");
     Invoke("EnableNext", length);
-    if (notifyHUDWhenDone) {
-        if (auto* hud = AudioUi::FindHud())
-            hud->Invoke("Done", length);
-        else
-            engine::Log::Warning("AudioCueButton \"" + gameObject()->Path() + "\" found no HUD to tell Done");
-    }
+    if (notifyHUDWhenDone && !HudHandle::Done(length))
+        engine::Log::Warning("AudioCueButton \"" + gameObject()->Path() + "\" found no HUD to tell Done");
 }
 
 void AudioCueButton::EnableClick() {
-    AudioUi::SetRaycastTarget(cachedMaskableGraphic.get(), true);
+    SetPressable(true);
     if (auto* source = cachedAudio()) source->Play();
 }
 

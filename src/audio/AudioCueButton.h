@@ -4,6 +4,10 @@
 #include "audio/OptimizedGameObject.h"
 #include "engine/ui/PointerEvents.h"
 
+namespace engine {
+class Graphic;
+}
+
 namespace Tovra::Framework {
 
 // One button of a chain: a press plays its cue and makes it unpressable; when the clip has ended the
@@ -27,8 +31,9 @@ public:
 private:
     void EnableNext();
     void Reset();
+    void SetPressable(bool pressable);
 
-    engine::Ref<engine::Component> cachedMaskableGraphic;
+    engine::Ref<engine::Graphic> cachedMaskableGraphic;
 };
 
 } // namespace Tovra::Framework

@@ -22,7 +22,7 @@ public:
     // Releases a clip that waits for it; nothing before the first clip has started.
     void Advance();
 
-    // The camera picture the narration waits for (bound by the media subsystem): given the
+    // The camera picture the narration waits for (WebCamPhoto, as the app's wiring connects it): given the
     // sequence's object, a test of whether its webcam photo is running, or an empty function when the
     // object has no active webcam photo below it. The test is called once a frame and must check its
     // photo through a Ref. Unbound, every sequence starts at once.

@@ -1,6 +1,6 @@
 #include "audio/ButtonEffectAudioCueSequence.h"
 
-#include "audio/UiControls.h"
+#include "engine/ui/Selectable.h"
 
 TOVRA_REGISTER_TYPE(Tovra::Framework::ButtonEffectAudioCueSequence,
                     "Tovra.Framework.ButtonEffectAudioCueSequence");
@@ -16,7 +16,7 @@ void ButtonEffectAudioCueSequence::FirstFrame() {
 }
 
 void ButtonEffectAudioCueSequence::OnPointerDown(engine::PointerEventData&) {
-    if (AudioUi::IsInteractable(AudioUi::FindSelectable(gameObject()))) Play();
+    if (auto* control = GetComponent<engine::Selectable>(); control && control->interactable) Play();
 }
 
 } // namespace Tovra::Framework

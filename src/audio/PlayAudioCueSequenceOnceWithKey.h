@@ -11,9 +11,9 @@ class PlayAudioCueSequenceOnceWithKey : public AudioCueSequence {
 public:
     std::string oneTimeKey;
 
-    // The user's data, bound by the user-data subsystem. Unbound, no key is present.
-    static std::function<bool(const std::string&)> userDataContainsKey;
-    static std::function<void(const std::string&)> userDataRemoveKey;
+    // The signed-in user's dictionary (UserDataManager) answers unless a function is set here (tests).
+    static inline std::function<bool(const std::string&)> userDataContainsKey;
+    static inline std::function<void(const std::string&)> userDataRemoveKey;
 
     static void Register(engine::TypeBuilder<PlayAudioCueSequenceOnceWithKey>& t);
 

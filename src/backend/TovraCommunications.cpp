@@ -21,22 +21,6 @@ std::shared_ptr<engine::HttpRequest> Started(std::shared_ptr<engine::HttpRequest
     return request;
 }
 
-// Start-up asks this subsystem for the connectivity check.
-[[maybe_unused]] const bool kHooked = [] {
-    TovraApp::hooks().checkInternetConnection = [](TovraApp& app) {
-        engine::Ref<TovraApp> ref(&app);
-        app.StartRoutine(TovraCommunications::CheckInternetConnection(
-                             [ref] {
-                                 if (ref) ref->InternetConnectionOKDelegate();
-                             },
-                             [ref] {
-                                 if (ref) ref->InternetConnectionFailedDelegate();
-                             }),
-                         "CheckInternetConnection");
-    };
-    return true;
-}();
-
 } // namespace
 
 TovraCommunications::TovraCommunications() {
@@ -79,6 +63,18 @@ std::shared_ptr<engine::HttpRequest> TovraCommunications::POST(const std::string
 engine::Routine TovraCommunications::WaitForRequest(std::shared_ptr<engine::HttpRequest> request) {
     co_await request;
     (void)request->Error();
+}
+
+void TovraCommunications::CheckInternetConnectionFor(TovraApp& app) {
+    engine::Ref<TovraApp> ref(&app);
+    app.StartRoutine(CheckInternetConnection(
+                         [ref] {
+                             if (ref) ref->InternetConnectionOKDelegate();
+                         },
+                         [ref] {
+                             if (ref) ref->InternetConnectionFailedDelegate();
+                         }),
+                     "CheckInternetConnection");
 }
 
 engine::Routine TovraCommunications::CheckInternetConnection(

@@ -9,6 +9,8 @@
 
 namespace Tovra::Framework::Managers {
 
+class TovraApp;
+
 enum class EUrlType : int { Development = 0, Production = 1 };
 
 // The one place HTTP requests to the backend are made: the base address of the selected backend,
@@ -30,6 +32,8 @@ public:
     static engine::Routine
     CheckInternetConnection(Quarn::Framework::Delegates::SimpleDelegate<> connectionOKDelegate,
                             Quarn::Framework::Delegates::SimpleDelegate<> noConnectionDelegate);
+    // The start-up's check: its answer goes to the app manager's delegates, while it exists.
+    static void CheckInternetConnectionFor(TovraApp& app);
     static engine::Routine WaitForRequest(std::shared_ptr<engine::HttpRequest> request);
 
     static void Register(engine::TypeBuilder<TovraCommunications>& t);

@@ -1,13 +1,11 @@
-// The synchronisation pass of TovraSaveCache: every user file the backend has not accepted yet goes
-// to "/user/update", then its lessons not yet accepted to "/lesson/session", and the file is written
-// again with the backend's copy of the user and the merged lessons.
-#include "userdata/TovraSaveCache.h"
+#include "backend/TovraSaveCacheSync.h"
 
 #include "backend/BackendAnswer.h"
 #include "backend/TovraCommunications.h"
 #include "backend/TovraSaveCacheUI.h"
 #include "core/TovraApp.h"
 #include "userdata/NumberText.h"
+#include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataManager.h"
 
 #include "engine/core/Files.h"
@@ -22,12 +20,6 @@
 namespace Tovra::Framework::Managers {
 
 namespace {
-
-// Start-up, once online, starts the first pass.
-[[maybe_unused]] const bool kHooked = [] {
-    TovraApp::hooks().syncUserCache = [] { TovraSaveCache::SyncUserCache(); };
-    return true;
-}();
 
 bool TakesPart(const UserData& u) {
     return u.modified_at.empty() && !u.id_code.empty() && u.id_code != "0";
@@ -85,39 +77,39 @@ void RefreshSignedIn(const UserData& updated, const std::map<int, std::string>& 
 
 } // namespace
 
-void TovraSaveCache::SyncUserCache() {
-    if (synching) return;
-    auto* self = Instance();
-    if (self && self->StartRoutine(self->SyncAllUsers(), "SyncUserCache").id() != 0) return;
+void TovraSaveCacheSync::SyncUserCache() {
+    if (TovraSaveCache::synching) return;
+    auto* cache = TovraSaveCache::Instance();
+    if (cache && cache->StartRoutine(SyncAllUsers(cache), "SyncUserCache").id() != 0) return;
     engine::Log::Warning("The synchronisation cannot start: the user files' manager is not active.");
 }
 
-engine::Routine TovraSaveCache::SyncAllUsers() {
+engine::Routine TovraSaveCacheSync::SyncAllUsers(TovraSaveCache* cache) {
     PassRunning running;
     const std::string dir = engine::AppData::Path();
     auto accepted = std::make_shared<int>(0);
     for (const std::string& fileName : engine::Files::List(dir, "*.db")) {
         auto text = engine::Files::Read(dir + "/" + fileName);
         std::string error = "the file cannot be opened";
-        std::optional<UserData> user = text ? ParseUserFile(*text, &error) : std::nullopt;
+        std::optional<UserData> user = text ? TovraSaveCache::ParseUserFile(*text, &error) : std::nullopt;
         UserData shown = user ? *user : UserData();
-        Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
+        cache->Log(fmt::format("Reviewing user {0} with ID {1}.", shown.id_code, shown.user_id));
         if (!user) {
-            Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
-            LogUnreadable("/" + fileName, error);
+            cache->Log(fmt::format("User file {0} cannot be read; it is left as it is.", fileName));
+            TovraSaveCache::LogUnreadable("/" + fileName, error);
         } else if (TakesPart(*user) || HasUnsentLessons(*user))
-            co_await SyncUser(fileName, std::move(*text), std::move(*user), accepted);
+            co_await SyncUser(cache, fileName, std::move(*text), std::move(*user), accepted);
     }
     running.End();
     if (auto* panel = TovraSaveCacheUI::Current()) panel->Refresh();
-    Log(fmt::format("Synching cache done, {0} users updated succesfully.", *accepted));
+    cache->Log(fmt::format("Synching cache done, {0} users updated succesfully.", *accepted));
 }
 
 // The file's text as the pass read it, and its user.
-engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text, UserData user,
-                                         std::shared_ptr<int> accepted) {
+engine::Routine TovraSaveCacheSync::SyncUser(TovraSaveCache* cache, std::string fileName, std::string text,
+                                             UserData user, std::shared_ptr<int> accepted) {
     const std::string path = engine::AppData::Path() + "/" + fileName;
-    Log(fmt::format("Synching User: {0} with ID {1}", user.id_code, user.user_id));
+    cache->Log(fmt::format("Synching User: {0} with ID {1}", user.id_code, user.user_id));
     co_await engine::NextFrame();
 
     UserRegistrationResult answer;
@@ -129,20 +121,21 @@ engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text,
             (answer.s == static_cast<int>(EUserUpdateResult::Ok) &&
              answer.user_json.id_code != user.id_code)) {
             // An accepted record of another identity code is no answer for this user either.
-            Log("Failed getting update response from the server.");
+            cache->Log("Failed getting update response from the server.");
             co_return;
         }
         if (answer.s != static_cast<int>(EUserUpdateResult::Ok)) {
-            Log(fmt::format("Failed getting update response from the server. {0}", answer.m));
+            cache->Log(fmt::format("Failed getting update response from the server. {0}", answer.m));
             co_return;
         }
-        Log(fmt::format("Returned user id {0}", answer.user_json.user_id));
+        cache->Log(fmt::format("Returned user id {0}", answer.user_json.user_id));
         ++*accepted;
     } else {
         // Accepted before, with a lesson that failed to send: it goes now, without an update, or a
         // learner who never saves again would never reach the backend with it. The backend takes
         // a lesson it already holds as a harmless repeat.
-        Log(fmt::format("Sending the lessons of user {0} the backend has not accepted yet.", user.id_code));
+        cache->Log(
+            fmt::format("Sending the lessons of user {0} the backend has not accepted yet.", user.id_code));
         answer.user_json = user;
     }
 
@@ -155,19 +148,20 @@ engine::Routine TovraSaveCache::SyncUser(std::string fileName, std::string text,
     // The returned record is the user's, password included; a backend that withholds passwords
     // must not leave the user unable to sign in on this device.
     if (updated->password.empty()) updated->password = user.password;
-    co_await SyncUserProgress(updated);
+    co_await SyncUserProgress(cache, updated);
 
     // A save of this user while the pass waited is newer than what was sent: it stays pending for
     // the next pass rather than being marked accepted over.
     auto now = engine::Files::Read(path);
     if (now && *now == text)
-        SaveUserData(*updated);
+        TovraSaveCache::SaveUserData(*updated);
     else
-        Log(fmt::format("User {0} changed while synching; it stays pending.", updated->id_code));
+        cache->Log(fmt::format("User {0} changed while synching; it stays pending.", updated->id_code));
     RefreshSignedIn(*updated, lessonsAsRead);
 }
 
-engine::Routine TovraSaveCache::SyncUserProgress(std::shared_ptr<UserData> userData) {
+engine::Routine TovraSaveCacheSync::SyncUserProgress(TovraSaveCache* cache,
+                                                     std::shared_ptr<UserData> userData) {
     const int userId = NumberText::ParseInt(userData->user_id).value_or(0);
     for (std::size_t i = 0; i < userData->lessons_played.size(); ++i) {
         if (!userData->lessons_played[i].processed_at.empty()) continue;
@@ -183,38 +177,19 @@ engine::Routine TovraSaveCache::SyncUserProgress(std::shared_ptr<UserData> userD
         Lesson& lesson = userData->lessons_played[i];
         LessonReportResult answer;
         if (!ReadBackendAnswer(*request, static_cast<int>(ELessonSessionResult::Ok), answer)) {
-            Log(fmt::format("Lesson {0} not synched, error {1}.", lesson.lesson_id, kNoAnswerRecord));
+            cache->Log(fmt::format("Lesson {0} not synched, error {1}.", lesson.lesson_id, kNoAnswerRecord));
             continue;
         }
         // An accepted answer for another lesson would mark this one accepted without the backend having it.
         if (answer.s == static_cast<int>(ELessonSessionResult::Ok) &&
             answer.lessons_played.lesson_id == lesson.lesson_id) {
-            UpdateLessonWithLessonReport(lesson, answer);
-            Log(fmt::format("Lesson {0} synched, Ok.", answer.lessons_played.lesson_id));
+            TovraSaveCache::UpdateLessonWithLessonReport(lesson, answer);
+            cache->Log(fmt::format("Lesson {0} synched, Ok.", answer.lessons_played.lesson_id));
         } else {
-            Log(fmt::format("Lesson {0} not synched, error {1}.", answer.lessons_played.lesson_id, answer.s));
+            cache->Log(
+                fmt::format("Lesson {0} not synched, error {1}.", answer.lessons_played.lesson_id, answer.s));
         }
     }
-}
-
-void TovraSaveCache::UpdateLessonWithLessonReport(Lesson& lesson,
-                                                  const LessonReportResult& lessonReportResult) {
-    const Lesson& returned = lessonReportResult.lessons_played;
-    lesson.processed_at = returned.processed_at;
-    int count = 0;
-    for (const auto& topic : returned.topic_played) {
-        if (!topic) continue;
-        for (auto& local : lesson.topic_played) {
-            if (local && local->lesson_topic_id == topic->lesson_topic_id) {
-                local = std::make_shared<LessonTopic>(*topic);
-                ++count;
-                break;
-            }
-        }
-    }
-    engine::Log::Info(
-        fmt::format("{0} lesson topics updated in lesson {1} with the ones got back from server.", count,
-                    lesson.lesson_id));
 }
 
 } // namespace Tovra::Framework::Managers

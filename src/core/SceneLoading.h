@@ -81,7 +81,8 @@ public:
     static void Register(engine::TypeBuilder<URLLauncher>& t);
 };
 
-// The fade-out the scene changes start with; the camera effects set it once they exist.
+// The fade-out the scene changes start with: the camera effects' (BaseCamera), as the app's wiring
+// connects it; nothing without it.
 struct SceneFades {
     static std::function<void(float seconds)>& fadeOut();
     static void FadeOut(float seconds);

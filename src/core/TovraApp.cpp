@@ -8,6 +8,8 @@
 
 namespace Tovra::Framework::Managers {
 
+using Quarn::Framework::Delegates::SimpleDelegate;
+
 TOVRA_REGISTER_TYPE(TovraApp, "Tovra.Framework.Managers.TovraApp");
 
 void TovraApp::Register(engine::TypeBuilder<TovraApp>& t) {
@@ -85,6 +87,52 @@ void TovraApp::InternetConnectionOKDelegate() {
 void TovraApp::InternetConnectionFailedDelegate() {
     if (debug) TovraDebug::Log("No Internet available, initialized in offline mode");
     Initialize(false);
+}
+
+namespace {
+
+// A program that never connected the backend (the app's wiring does) has no operations to run.
+bool Connected(const auto& operation, const char* name) {
+    if (operation) return true;
+    engine::Log::Error(std::string("TovraApp::") + name + ": no backend is connected.");
+    return false;
+}
+
+} // namespace
+
+void TovraApp::UserLogin(const std::string& userID, SimpleDelegate<UserLoginResult> userLoginDelegate) {
+    if (Connected(hooks().userLogin, "UserLogin"))
+        hooks().userLogin(userID, std::nullopt, std::move(userLoginDelegate));
+}
+
+void TovraApp::UserLogin(const std::string& userID, const std::string& password,
+                         SimpleDelegate<UserLoginResult> userLoginDelegate) {
+    if (Connected(hooks().userLogin, "UserLogin"))
+        hooks().userLogin(userID, password, std::move(userLoginDelegate));
+}
+
+void TovraApp::RegisterUser(const std::string& userJson,
+                            SimpleDelegate<UserRegistrationResult> userRegistrationResultDelegate) {
+    if (Connected(hooks().registerUser, "RegisterUser"))
+        hooks().registerUser(userJson, std::move(userRegistrationResultDelegate));
+}
+
+void TovraApp::UserUpdate(const std::string& userJson,
+                          SimpleDelegate<UserRegistrationResult> userUpdateResultDelegate) {
+    if (Connected(hooks().userUpdate, "UserUpdate"))
+        hooks().userUpdate(userJson, std::move(userUpdateResultDelegate));
+}
+
+void TovraApp::UserProgress(const std::string& userProgressJson,
+                            SimpleDelegate<LessonReportResult> userProgressResultDelegate) {
+    if (Connected(hooks().userProgress, "UserProgress"))
+        hooks().userProgress(userProgressJson, std::move(userProgressResultDelegate));
+}
+
+void TovraApp::GetMunicipalitiesCatalog(
+    SimpleDelegate<MunicipalitiesCatalogData> municipalitiesCatalogDelegate) {
+    if (Connected(hooks().getMunicipalitiesCatalog, "GetMunicipalitiesCatalog"))
+        hooks().getMunicipalitiesCatalog(*this, std::move(municipalitiesCatalogDelegate));
 }
 
 } // namespace Tovra::Framework::Managers

@@ -5,7 +5,9 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Texture.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class UserLoginResult;
@@ -37,12 +39,12 @@ public:
 
     void Init() override;
 
-    // The backend's operations (defined with the backend, src/backend/TovraAppBackend.cpp, so this
-    // core stays free of it). Each returns at once and answers through its callback, if one is given.
-    // Sign-in: the user's file on the device first (no request), else, online, "/user/session". The
-    // form with the typed password also sends it, which a backend that checks passwords requires.
-    // A learner's file that cannot be read is never replaced: the answer is kUnreadableFile
-    // (TovraSaveCache), with no request for an identity code and nothing written for a phone number.
+    // The backend's operations, run by the backend subsystem through `hooks()`. Each returns at once
+    // and answers through its callback, if one is given. Sign-in: the user's file on the device first
+    // (no request), else, online, "/user/session". The form with the typed password also sends it,
+    // which a backend that checks passwords requires. A learner's file that cannot be read is never
+    // replaced: the answer is kUnreadableFile (TovraSaveCache), with no request for an identity code
+    // and nothing written for a phone number.
     static void UserLogin(const std::string& userID,
                           Quarn::Framework::Delegates::SimpleDelegate<UserLoginResult> userLoginDelegate);
     static void UserLogin(const std::string& userID, const std::string& password,
@@ -63,15 +65,30 @@ public:
     static std::string Texture2DToString(const engine::Texture& texture);
     static std::shared_ptr<engine::Texture> Texture2DFromString(const std::string& base64EncodedData);
 
-    // What the start-up hands on to subsystems that build on this one (language switch, user-data
-    // defaults, the connectivity check, the synchronisation pass, the e-mail queue). Each is set by
-    // its subsystem once, at static initialisation, so this core knows none of them.
+    // What the start-up and the operations above hand on to subsystems that build on this one. This
+    // core knows none of them: the app's wiring (src/AppWiring.cpp) fills these in, and an empty one
+    // does nothing.
     struct Hooks {
         std::function<void(const std::string&)> switchLanguage;
         std::function<void(int campaignId, int municipalitiesIndexOffset)> copyUserDefaults;
         std::function<void(TovraApp&)> checkInternetConnection;
         std::function<void()> syncUserCache;
         std::function<void()> sendEmail;
+        // The backend's operations; no password is the sign-in without one.
+        std::function<void(const std::string& userID, std::optional<std::string> password,
+                           Quarn::Framework::Delegates::SimpleDelegate<UserLoginResult>)>
+            userLogin;
+        std::function<void(const std::string& userJson,
+                           Quarn::Framework::Delegates::SimpleDelegate<UserRegistrationResult>)>
+            registerUser;
+        std::function<void(const std::string& userJson,
+                           Quarn::Framework::Delegates::SimpleDelegate<UserRegistrationResult>)>
+            userUpdate;
+        std::function<void(const std::string& userProgressJson,
+                           Quarn::Framework::Delegates::SimpleDelegate<LessonReportResult>)>
+            userProgress;
+        std::function<void(TovraApp&, Quarn::Framework::Delegates::SimpleDelegate<MunicipalitiesCatalogData>)>
+            getMunicipalitiesCatalog;
     };
     static Hooks& hooks();
 

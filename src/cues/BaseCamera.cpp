@@ -1,6 +1,5 @@
 #include "cues/BaseCamera.h"
 
-#include "core/SceneLoading.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -33,17 +32,13 @@ engine::Quaternion Slerp(engine::Quaternion a, engine::Quaternion b, float t) {
     return m > 0 ? engine::Quaternion{q.x / m, q.y / m, q.z / m, q.w / m} : engine::Quaternion{};
 }
 
-// The scene changes fade through the first camera effects of the loaded scenes.
-[[maybe_unused]] const bool kFadesWired = [] {
-    SceneFades::fadeOut() = [](float seconds) {
-        auto* world = engine::World::Current();
-        if (!world) return;
-        if (auto* cam = world->FindObjectOfType<BaseCamera>()) cam->FadeOut(seconds);
-    };
-    return true;
-}();
-
 } // namespace
+
+void BaseCamera::FadeOutFirstCamera(float seconds) {
+    auto* world = engine::World::Current();
+    if (!world) return;
+    if (auto* cam = world->FindObjectOfType<BaseCamera>()) cam->FadeOut(seconds);
+}
 
 void BaseCamera::Register(engine::TypeBuilder<BaseCamera>& t) {
     t.Base<OptimizedGameObject>();

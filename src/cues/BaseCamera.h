@@ -29,6 +29,9 @@ public:
 
     void SetFade(float fadeValue);
     void FadeOut(float duration);
+    // The fade-out of a scene change (SceneFades): through the first camera effects of the loaded
+    // scenes, if there are any.
+    static void FadeOutFirstCamera(float seconds);
     void FadeIn(float duration);
     void FlashFade(float duration);
     void Shake(float duration);

@@ -1,5 +1,4 @@
 #include "localization/Localization.h"
-#include "core/TovraApp.h"
 
 #include "engine/core/Asset.h"
 #include "engine/core/JsonValue.h"
@@ -11,14 +10,6 @@
 
 namespace Quarn::Framework::Localization {
 namespace {
-
-// The app manager switches the language on its first frame.
-[[maybe_unused]] const bool kHooked = [] {
-    Tovra::Framework::Managers::TovraApp::hooks().switchLanguage = [](const std::string& code) {
-        Localization::SwitchLanguage(code);
-    };
-    return true;
-}();
 
 // One level of the data: the JSON form of a string-to-string dictionary, {"keys": [...],
 // "values": [...]}, pairs in list order.

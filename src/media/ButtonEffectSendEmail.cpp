@@ -1,10 +1,7 @@
 #include "media/ButtonEffectSendEmail.h"
 
-#include "audio/UiControls.h"
 #include "media/Emailer.h"
 #include "media/Outbox.h"
-#include "screens/KeyboardHooks.h"
-#include "textentry/CustomInputField.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -18,11 +15,7 @@
 TOVRA_REGISTER_TYPE(ButtonEffectSendEmail, "ButtonEffectSendEmail");
 
 void ButtonEffectSendEmail::Register(engine::TypeBuilder<ButtonEffectSendEmail>& t) {
-    t.Base<OptimizedGameObject>();
-    t.Setting("emailSentSFX", &ButtonEffectSendEmail::emailSentSFX);
-    t.Setting("emailAdress", &ButtonEffectSendEmail::emailAdress);
-    t.Setting("subject", &ButtonEffectSendEmail::subject);
-    t.Setting("body", &ButtonEffectSendEmail::body);
+    t.Base<ButtonEffectSendEmailBase>();
     t.Setting("attachmentName", &ButtonEffectSendEmail::attachmentName);
     t.Setting("refusedMessages", &ButtonEffectSendEmail::refusedMessages);
     t.Setting("savedMessages", &ButtonEffectSendEmail::savedMessages);
@@ -69,18 +62,14 @@ void ButtonEffectSendEmail::Start() {
 
 void ButtonEffectSendEmail::Refuse(const std::string& why, bool tellTheScreen) {
     engine::Log::Warning("The e-mail was not sent: " + why + ".");
-    AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), true);
+    SetPressable(true);
     if (tellTheScreen)
         for (const Message& m : refusedMessages)
             m.Send();
 }
 
 void ButtonEffectSendEmail::OnPointerUp() {
-    // The on-screen keyboard, through the hook it binds; the address stays in its field.
-    Tovra::Framework::KeyboardHooks::Hide();
-    AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), false);
-
-    const std::string address = Outbox::TrimEnd(emailAdress ? emailAdress->text() : std::string());
+    const std::string address = TakeAddress();
     std::string error;
     const std::string name = Outbox::FileName(attachmentName, address, &error);
     if (name.empty()) return Refuse(error, true);
@@ -94,47 +83,23 @@ void ButtonEffectSendEmail::OnPointerUp() {
     for (const Message& m : savedMessages)
         m.Send();
 
-    engine::Ref<ButtonEffectSendEmail> self(this);
+    engine::Ref<ButtonEffectSendEmailBase> self(this);
     const std::string sentPath = filePath;
     Outbox::SetSending(sentPath, true);
     bool started = Emailer::SendEmail(
         Emailer::SmtpServerAdress(), Emailer::SenderAdress(), Emailer::SenderPassword(), subject, body,
         filePath, address, [self, sentPath](const engine::MailMessage& mail, const engine::SmtpResult& e) {
             Outbox::SetSending(sentPath, false);
-            SendCompleteCallback(self, mail, e);
+            // The mail has gone, also when the button went meanwhile: the queue must not send it twice.
+            MailEnded(self, mail, e, [&mail] {
+                const std::string name = mail.attachment ? mail.attachment->fileName : std::string();
+                engine::Files::Delete(engine::AppData::Path() + "/" + name);
+                engine::Log::Info("Removing last sent email " + name);
+            });
         });
     if (!started) {
         // The file stays for the queue; the button can be used again.
         Outbox::SetSending(sentPath, false);
         setInteractable = true;
-    }
-}
-
-void ButtonEffectSendEmail::SendCompleteCallback(engine::Ref<ButtonEffectSendEmail> self,
-                                                 const engine::MailMessage& mail,
-                                                 const engine::SmtpResult& e) {
-    const std::string name = mail.attachment ? mail.attachment->fileName : std::string();
-    if (e.cancelled) {
-        engine::Log::Info(fmt::format("Send canceled for mail with subject [{0}].", mail.subject));
-    } else if (!e.error.empty()) {
-        engine::Log::Error(fmt::format("Error {1} occurred when sending mail [{0}] ", mail.subject, e.error));
-    } else {
-        if (self) self->playSentSFX = true;
-        engine::Log::Info(fmt::format("Message [{0}] sent.", mail.subject));
-        // The mail has gone, also when the button went meanwhile: the queue must not send it twice.
-        engine::Files::Delete(engine::AppData::Path() + "/" + name);
-        engine::Log::Info("Removing last sent email " + name);
-    }
-    if (self) self->setInteractable = true;
-}
-
-void ButtonEffectSendEmail::Update() {
-    if (playSentSFX) {
-        playSentSFX = false;
-        StartRoutine(emailSentSFX.CueIn(cachedAudio()), "CueIn");
-    }
-    if (setInteractable) {
-        setInteractable = false;
-        AudioUi::SetRaycastTarget(AudioUi::FindGraphic(gameObject()), true);
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "audio/EnhancedAudioClip.h"
-#include "audio/OptimizedGameObject.h"
-#include "engine/ui/PointerEvents.h"
+#include "media/ButtonEffectSendEmailBase.h"
 #include "messages/Message.h"
 
 #include <cstdint>
@@ -11,12 +9,6 @@
 
 namespace engine {
 class Camera;
-struct MailMessage;
-struct SmtpResult;
-} // namespace engine
-
-namespace Tovra::Framework {
-class CustomInputField;
 }
 
 // Renders the picture of the scene's "DiagnosticsCamera" into a JPEG in the app data folder, named
@@ -25,14 +17,10 @@ class CustomInputField;
 // A scene that holds more than one picture names the camera of each button; the screen learns of
 // a refused address (`refusedMessages`, to tell the learner) and of a picture in the outbox
 // (`savedMessages`: it goes now, or at the next start online).
-class ButtonEffectSendEmail : public OptimizedGameObject, public engine::IPointerUpHandler {
+class ButtonEffectSendEmail : public ButtonEffectSendEmailBase {
 public:
     static constexpr int JPEG_QUALITY = 25;
 
-    EnhancedAudioClip emailSentSFX;
-    engine::Ref<Tovra::Framework::CustomInputField> emailAdress;
-    std::string subject;
-    std::string body;
     std::string attachmentName;
     std::vector<Message> refusedMessages;
     std::vector<Message> savedMessages;
@@ -40,11 +28,9 @@ public:
     // Found by its object's name on the first frame when the scene names none.
     engine::Ref<engine::Camera> diagnosticsCamera;
     std::string filePath;
-    bool playSentSFX = false;
-    bool setInteractable = false;
 
-    void OnPointerUp(engine::PointerEventData&) override { OnPointerUp(); }
-    void OnPointerUp();
+    using ButtonEffectSendEmailBase::OnPointerUp;
+    void OnPointerUp() override;
 
     // The camera of the object named "DiagnosticsCamera" in the loaded scenes; null when none. One
     // without a target picture gets one of its own size, since it is there only to be read back.
@@ -57,10 +43,7 @@ public:
 
 protected:
     void Start() override;
-    void Update() override;
 
 private:
-    static void SendCompleteCallback(engine::Ref<ButtonEffectSendEmail> self, const engine::MailMessage& mail,
-                                     const engine::SmtpResult& e);
     void Refuse(const std::string& why, bool tellTheScreen);
 };

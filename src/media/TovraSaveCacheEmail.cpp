@@ -1,31 +1,18 @@
-// The e-mail outbox of TovraSaveCache: the pictures waiting in the app data folder are mailed one
-// after the other, and each file is deleted only once its mail has gone.
-#include "userdata/TovraSaveCache.h"
+#include "media/TovraSaveCacheEmail.h"
 
-#include "core/TovraApp.h"
 #include "localization/Localization.h"
 #include "media/Emailer.h"
 #include "media/Outbox.h"
+#include "userdata/TovraSaveCache.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 
 #include <fmt/format.h>
 
 namespace Tovra::Framework::Managers {
 
 namespace {
-
-// The start-up, once online, sends what the outbox holds. The chain outlives the scene it starts
-// in (sign-in moves on within seconds), so the cache that carries it is kept across loads.
-[[maybe_unused]] const bool kHooked = [] {
-    TovraApp::hooks().sendEmail = [] {
-        if (auto* cache = TovraSaveCache::Instance()) engine::DontDestroyOnLoad(cache->gameObject());
-        TovraSaveCache::SendEmail();
-    };
-    return true;
-}();
 
 struct ChainStep {
     ChainStep() { Outbox::queueBusy = true; }
@@ -37,12 +24,12 @@ struct ChainStep {
 void DropFile(const std::string& path, const std::string& why) {
     engine::Log::Warning(why + " " + path);
     engine::Files::Delete(path);
-    TovraSaveCache::sendNextEmail = true;
+    TovraSaveCacheEmail::sendNextEmail = true;
 }
 
 } // namespace
 
-void TovraSaveCache::SendEmail() {
+void TovraSaveCacheEmail::SendEmail() {
     if (Outbox::queueBusy) return;
     const std::string dir = engine::AppData::Path();
     std::vector<std::string> names = engine::Files::List(dir, "*.jpg");
@@ -72,11 +59,11 @@ void TovraSaveCache::SendEmail() {
     const std::string body = Localization::GetLocalizedString(kind->bodyKey, "MAIN_MENU");
     Outbox::queueBusy = true;
     if (!Emailer::SendEmail(Emailer::SmtpServerAdress(), Emailer::SenderAdress(), Emailer::SenderPassword(),
-                            subject, body, path, receiver, &TovraSaveCache::SendComplete))
+                            subject, body, path, receiver, &TovraSaveCacheEmail::SendComplete))
         Outbox::queueBusy = false;
 }
 
-void TovraSaveCache::SendComplete(const engine::MailMessage& sender, const engine::SmtpResult& e) {
+void TovraSaveCacheEmail::SendComplete(const engine::MailMessage& sender, const engine::SmtpResult& e) {
     if (e.cancelled) {
         engine::Log::Info(fmt::format("Send canceled for mail with subject [{0}].", sender.subject));
         Outbox::queueBusy = false;
@@ -97,7 +84,7 @@ void TovraSaveCache::SendComplete(const engine::MailMessage& sender, const engin
     lastSentAttachment = engine::AppData::Path() + "/" + name;
 }
 
-engine::Routine TovraSaveCache::DeleteAttachmentWithDelay(std::string filePath, float delay) {
+engine::Routine TovraSaveCacheEmail::DeleteAttachmentWithDelay(std::string filePath, float delay) {
     ChainStep step;
     co_await engine::Seconds(delay);
     engine::Files::Delete(filePath);
@@ -105,16 +92,21 @@ engine::Routine TovraSaveCache::DeleteAttachmentWithDelay(std::string filePath, 
     sendNextEmail = true;
 }
 
-void TovraSaveCache::Update() {
+void TovraSaveCacheEmail::Step(TovraSaveCache& cache) {
     if (!lastSentAttachment.empty()) {
         std::string path = std::move(lastSentAttachment);
         lastSentAttachment.clear();
-        StartRoutine(DeleteAttachmentWithDelay(path, 2), "DeleteAttachmentWithDelay");
+        cache.StartRoutine(DeleteAttachmentWithDelay(path, 2), "DeleteAttachmentWithDelay");
     }
     if (sendNextEmail) {
         sendNextEmail = false;
         SendEmail();
     }
+}
+
+void TovraSaveCacheEmail::ResetForTests() {
+    sendNextEmail = false;
+    lastSentAttachment.clear();
 }
 
 } // namespace Tovra::Framework::Managers

@@ -21,26 +21,6 @@ TOVRA_REGISTER_TYPE(WebCamPhoto, "WebCamPhoto");
 
 namespace {
 
-// A narration on a screen with an active webcam photo below it waits for the camera picture, when
-// there is a camera to give one.
-void BindNarrationWait() {
-    AudioCueSequence::findWebCamPhoto = [](engine::SceneObject* object) -> AudioCueSequence::WebCamReadyTest {
-        if (!object) return {};
-        auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
-        if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
-        engine::Ref<WebCamPhoto> ref(photo);
-        return [ref] {
-            return ref && (ref->isWebCamReady() ||
-                           ref->authorizationStatus() == WebCamPhoto::AuthorizationStatus::Denied);
-        };
-    };
-}
-
-[[maybe_unused]] const bool kHooked = [] {
-    BindNarrationWait();
-    return true;
-}();
-
 void SetFlashAlpha(const engine::Ref<engine::CanvasGroup>& flash, float alpha) {
     if (flash) flash->alpha = alpha;
 }
@@ -78,10 +58,14 @@ float WebCamPhoto::CounterScale(float secondsIntoNumber) {
     return x * x * (3 - 2 * x);
 }
 
-void WebCamPhoto::Awake() {
-    // The static binding can run before the hook's own initialiser in another program layout; a
-    // photo that exists is the moment the binding matters.
-    if (!AudioCueSequence::findWebCamPhoto) BindNarrationWait();
+AudioCueSequence::WebCamReadyTest WebCamPhoto::ReadyTestBelow(engine::SceneObject* object) {
+    if (!object) return {};
+    auto* photo = object->GetComponentInChildren<WebCamPhoto>(true);
+    if (!photo || !photo->gameObject()->activeInHierarchy()) return {};
+    engine::Ref<WebCamPhoto> ref(photo);
+    return [ref] {
+        return ref && (ref->isWebCamReady() || ref->authorizationStatus() == AuthorizationStatus::Denied);
+    };
 }
 
 void WebCamPhoto::OnEnable() {

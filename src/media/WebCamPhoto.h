@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioCueSequence.h"
 #include "audio/OptimizedGameObject.h"
 
 #include <cstdint>
@@ -55,7 +56,11 @@ public:
     void Play();
     engine::WebCamTexture* GetWebcamTexture() const { return webCamTexture.get(); }
 
-    void Awake() override;
+    // What a narration waits for (AudioCueSequence::findWebCamPhoto): the active webcam photo below
+    // the sequence's object giving a picture, or having no camera to give one; an empty test when
+    // there is no such photo.
+    static AudioCueSequence::WebCamReadyTest ReadyTestBelow(engine::SceneObject* object);
+
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;

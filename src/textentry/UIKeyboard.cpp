@@ -6,8 +6,6 @@
 #include "textentry/KeyboardKey.h"
 #include "textentry/Utf8Chars.h"
 
-#include "screens/KeyboardHooks.h"
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
@@ -23,17 +21,6 @@ namespace Tovra::Framework {
 TOVRA_REGISTER_TYPE(UIKeyboard, "Tovra.Framework.UIKeyboard");
 
 namespace {
-
-// The lesson screens and panels reach the keyboard through these.
-[[maybe_unused]] const bool kHooked = [] {
-    KeyboardHooks::show = [](engine::Component* field) {
-        if (auto* f = dynamic_cast<CustomInputField*>(field)) UIKeyboard::Show(f);
-    };
-    KeyboardHooks::hide = [] { UIKeyboard::Hide(); };
-    KeyboardHooks::enableEnter = [] { UIKeyboard::EnableEnter(); };
-    KeyboardHooks::disableEnter = [] { UIKeyboard::DisableEnter(); };
-    return true;
-}();
 
 // The slide curve: out-quad, 2t - t².
 float ShowCurve(float t) {

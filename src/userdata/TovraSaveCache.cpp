@@ -22,6 +22,43 @@ void TovraSaveCache::Register(engine::TypeBuilder<TovraSaveCache>& t) {
     t.Base<engine::Component>();
 }
 
+TovraSaveCache::Hooks& TovraSaveCache::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void TovraSaveCache::SyncUserCache() {
+    if (hooks().syncUserCache) hooks().syncUserCache();
+}
+
+void TovraSaveCache::SendEmail() {
+    if (hooks().sendEmail) hooks().sendEmail();
+}
+
+void TovraSaveCache::Update() {
+    if (hooks().outboxStep) hooks().outboxStep(*this);
+}
+
+void TovraSaveCache::UpdateLessonWithLessonReport(Lesson& lesson,
+                                                  const LessonReportResult& lessonReportResult) {
+    const Lesson& returned = lessonReportResult.lessons_played;
+    lesson.processed_at = returned.processed_at;
+    int count = 0;
+    for (const auto& topic : returned.topic_played) {
+        if (!topic) continue;
+        for (auto& local : lesson.topic_played) {
+            if (local && local->lesson_topic_id == topic->lesson_topic_id) {
+                local = std::make_shared<LessonTopic>(*topic);
+                ++count;
+                break;
+            }
+        }
+    }
+    engine::Log::Info(
+        fmt::format("{0} lesson topics updated in lesson {1} with the ones got back from server.", count,
+                    lesson.lesson_id));
+}
+
 void TovraSaveCache::Init() {
     persistentDataPath = engine::AppData::Path();
 }

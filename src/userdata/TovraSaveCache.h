@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
-#include "engine/core/Routine.h"
 #include "userdata/BackendResults.h"
 #include "userdata/UserData.h"
 
@@ -10,11 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace engine {
-struct MailMessage;
-struct SmtpResult;
-} // namespace engine
 
 namespace Tovra::Framework::Managers {
 
@@ -30,8 +24,6 @@ public:
 
     static inline std::string persistentDataPath;
     static inline bool synching = false;
-    static inline bool sendNextEmail = false;
-    static inline std::string lastSentAttachment;
 
     void Init() override;
 
@@ -52,34 +44,36 @@ public:
     void ClearLocalDatabase();
     void Log(const std::string& s);
 
-    // The synchronisation with the backend (defined with the backend, src/backend/TovraSaveCacheSync.cpp).
-    // Starts a pass over every user file unless one is running (`synching`); online start-up and
-    // every save of the signed-in user while online call it.
+    // The synchronisation with the backend (TovraSaveCacheSync, in backend/). Starts a pass over
+    // every user file unless one is running (`synching`); online start-up and every save of the
+    // signed-in user while online call it.
     static void SyncUserCache();
-    // Sends each lesson of the user not yet accepted ("/lesson/session") and merges the answers in.
-    engine::Routine SyncUserProgress(std::shared_ptr<UserData> userData);
     // Takes the backend's processed_at and its copies of the topics the lesson has.
     static void UpdateLessonWithLessonReport(Lesson& lesson, const LessonReportResult& lessonReportResult);
 
-    // The e-mail outbox (defined with the media, src/media/TovraSaveCacheEmail.cpp): every
-    // "Diploma_*.jpg" and "Salud Financiera_*.jpg" of the app data folder is mailed to the address
-    // in its name, one after the other, and deleted once the mail has gone.
+    // The e-mail outbox (TovraSaveCacheEmail, in media/): every "Diploma_*.jpg" and
+    // "Salud Financiera_*.jpg" of the app data folder is mailed to the address in its name, one after
+    // the other, and deleted once the mail has gone.
     static void SendEmail();
-    static void SendComplete(const engine::MailMessage& sender, const engine::SmtpResult& e);
-    engine::Routine DeleteAttachmentWithDelay(std::string filePath, float delay);
     // The outbox's per-frame step.
     void Update() override;
+
+    // What the cache hands on to the subsystems above it; the app's wiring (src/AppWiring.cpp) fills
+    // these in, and an empty one does nothing.
+    struct Hooks {
+        std::function<void()> syncUserCache;
+        std::function<void()> sendEmail;
+        std::function<void(TovraSaveCache&)> outboxStep;
+    };
+    static Hooks& hooks();
+
+    // The error line of a user file that holds no user record; fileName as GetUserDataFileName gives it.
+    static void LogUnreadable(const std::string& fileName, const std::string& why);
 
     static void Register(engine::TypeBuilder<TovraSaveCache>& t);
 
 private:
-    engine::Routine SyncAllUsers();
-    engine::Routine SyncUser(std::string fileName, std::string text, UserData user,
-                             std::shared_ptr<int> accepted);
-
     static std::string PathFor(const std::string& idCode);
-    // The error line of a user file that holds no user record; fileName as GetUserDataFileName gives it.
-    static void LogUnreadable(const std::string& fileName, const std::string& why);
 };
 
 } // namespace Tovra::Framework::Managers

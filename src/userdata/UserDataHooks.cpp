@@ -2,7 +2,6 @@
 
 #include "core/AppVersion.h"
 #include "core/TovraApp.h"
-#include "userdata/TempUserData.h"
 #include "userdata/TovraSaveCache.h"
 
 using Tovra::Framework::Managers::TovraApp;
@@ -19,15 +18,6 @@ const TovraSettings* Settings() {
     auto* app = HeldApp();
     return app ? app->settings.get() : nullptr;
 }
-
-// The start-up copies the campaign and the municipalities offset from the settings.
-[[maybe_unused]] const bool kUserDefaultsWired = [] {
-    TovraApp::hooks().copyUserDefaults = [](int campaignId, int municipalitiesIndexOffset) {
-        TempUserData::campaignId = campaignId;
-        TempUserData::municipalitiesIndexOffset = municipalitiesIndexOffset;
-    };
-    return true;
-}();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 //   requested FILE GEN   a save begins
 //   saved FILE GEN       the save is on the disk (for now: the save call returned)
 // A save that returns before its file is on the disk must print "saved" only once it is.
+#include "AppWiring.h"
 #include "userdata/TovraCache.h"
 #include "userdata/TovraSaveCache.h"
 
@@ -229,6 +230,7 @@ int Check(const std::string& dir, const std::string& journalPath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AppWiring::Connect();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "save" && argc == 3) return Save(argv[2]);
     if (mode == "check" && argc == 4) return Check(argv[2], argv[3]);

@@ -46,6 +46,12 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('lower -> src/: src/lower/Lower.cpp:2 includes "AppWiring.h"', out)
 
+    def test_wiring_from_a_static_initialiser_fails_and_a_local_lambda_does_not(self):
+        code, out = run("static_wiring")
+        self.assertEqual(code, 1)
+        self.assertIn('src/lower/Hooked.cpp:7: "kHooked" wires at static initialisation', out)
+        self.assertEqual(out.count("wires at static initialisation"), 1, out)
+
 
 if __name__ == "__main__":
     unittest.main()

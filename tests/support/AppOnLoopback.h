@@ -1,8 +1,10 @@
 #pragma once
 
 // A headless app world pointed at a backend on loopback: settings overridden to its address and
-// token, the app's singletons and class-wide state back to those of a fresh process.
+// token, the app's singletons and class-wide state back to those of a fresh process (a second one in a
+// test is another tablet).
 
+#include "AppWiring.h"
 #include "backend/BackendAnswer.h"
 #include "backend/BusyIndicator.h"
 #include "backend/TovraCommunications.h"
@@ -27,20 +29,10 @@ namespace testsupport {
 
 using namespace Tovra::Framework::Managers;
 
-inline void ResetAppState() {
-    TovraApp::ResetForTests();
-    TovraCommunications::instance.Reset();
-    TovraSaveCache::instance.Reset();
-    TovraSaveCache::synching = false;
-    BusyIndicator::ResetForTests();
-    UserDataHooks::Reset();
-    UserDataManager::SetTempUserData(TempUserData::GetDefault());
-}
-
 class AppOnLoopback {
 public:
     explicit AppOnLoopback(const std::string& baseUrl, double stallSeconds = 30) {
-        ResetAppState();
+        AppWiring::ResetForTests();
         engine::Config::Override("developmentHost", baseUrl);
         engine::Config::Override("productionHost", baseUrl);
         engine::Config::Override("appToken", kAppToken);
@@ -55,8 +47,7 @@ public:
     ~AppOnLoopback() {
         engine::HttpClient::Instance().WaitAll(5);
         engine::HttpClient::Instance().SetOptions(savedOptions);
-        engine::Config::ClearOverrides();
-        ResetAppState();
+        AppWiring::ResetForTests();
     }
 
     static void Online(bool online) { TovraApp::Initialize(online); }

@@ -15,12 +15,6 @@ namespace {
 
 class SequenceTest : public AudioFixture {
 protected:
-    void TearDown() override {
-        AudioCueSequence::findWebCamPhoto = nullptr;
-        PlayAudioCueSequenceOnceWithKey::userDataContainsKey = nullptr;
-        PlayAudioCueSequenceOnceWithKey::userDataRemoveKey = nullptr;
-        AudioFixture::TearDown();
-    }
     // A narration clip of the given length whose start and end send messages to the probe.
     EnhancedAudioClip Narration(double seconds, const char* atStart, const char* atEnd) {
         EnhancedAudioClip c;

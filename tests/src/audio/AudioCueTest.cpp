@@ -3,24 +3,16 @@
 #include "audio/AudioCue.h"
 #include "audio/AudioCueButton.h"
 #include "audio/AudioStopper.h"
+#include "audio/HudHandle.h"
 #include "engine/core/Messages.h"
+#include "engine/ui/Image.h"
 
 using namespace Test::Audio;
 using Tovra::Framework::AudioCueButton;
 
 namespace Test::Audio {
 
-// Stands in for the UI toolkit's graphic: what makes a button pressable.
-struct FakeGraphic : engine::Component {
-    bool raycastTarget = true;
-    static void Register(engine::TypeBuilder<FakeGraphic>& t) {
-        t.Base<engine::Component>();
-        t.Setting("raycastTarget", &FakeGraphic::raycastTarget);
-    }
-};
-TOVRA_REGISTER_TYPE(FakeGraphic, "Test.Audio.FakeGraphic");
-
-// Stands in for the HUD singleton: takes the delayed "Done".
+// Stands in for the HUD singleton: takes the delayed "Done" that the HUD handle hands it.
 struct HUD : engine::Component {
     std::uint64_t doneAt = 0;
     void Done() { doneAt = engine::Time::frameCount(); }
@@ -118,9 +110,13 @@ TEST_F(CueTest, AudioCue2DrawsItsClipFromTheSourceAndDoesNotReset) {
 
 TEST_F(CueTest, ButtonChainPassesThePressAlongWhenEachClipHasEnded) {
     auto* hud = h.Create("HUD")->AddComponent<HUD>();
+    Tovra::Framework::HudHandle::done = [hud](double seconds) {
+        hud->Invoke("Done", seconds);
+        return true;
+    };
     auto make = [&](const std::string& name, double seconds) {
         auto* o = h.Create(name);
-        o->AddComponent<FakeGraphic>();
+        o->AddComponent<engine::Image>();
         auto* b = o->AddComponent<AudioCueButton>();
         b->audioCue.audioClip = Clip(seconds, name);
         return b;
@@ -129,18 +125,18 @@ TEST_F(CueTest, ButtonChainPassesThePressAlongWhenEachClipHasEnded) {
     auto* second = make("Second", 0.5);
     first->next = engine::Ref<AudioCueButton>(second);
     first->notifyHUDWhenDone = true;
-    second->gameObject()->GetComponent<FakeGraphic>()->raycastTarget = false;
+    second->gameObject()->GetComponent<engine::Image>()->raycastTarget = false;
     h.StepFrames(1);
 
     engine::PointerEventData press;
     const auto f0 = Frame();
     first->OnPointerDown(press);
-    EXPECT_FALSE(first->gameObject()->GetComponent<FakeGraphic>()->raycastTarget);
+    EXPECT_FALSE(first->gameObject()->GetComponent<engine::Image>()->raycastTarget);
     EXPECT_TRUE(first->cachedAudio()->isPlaying());
     StepTo(f0 + 59);
-    EXPECT_FALSE(second->gameObject()->GetComponent<FakeGraphic>()->raycastTarget);
+    EXPECT_FALSE(second->gameObject()->GetComponent<engine::Image>()->raycastTarget);
     StepTo(f0 + 60);
-    EXPECT_TRUE(second->gameObject()->GetComponent<FakeGraphic>()->raycastTarget);
+    EXPECT_TRUE(second->gameObject()->GetComponent<engine::Image>()->raycastTarget);
     EXPECT_EQ(hud->doneAt, f0 + 60);
 
     // Reset cancels the pending hand-over and the cue, and stops the sound.
@@ -153,7 +149,7 @@ TEST_F(CueTest, ButtonChainPassesThePressAlongWhenEachClipHasEnded) {
 
 TEST_F(CueTest, ButtonWithoutAClipHandsOnAtOnceAndSaysItIsMisauthored) {
     auto* o = h.Create("Broken");
-    o->AddComponent<FakeGraphic>();
+    o->AddComponent<engine::Image>();
     auto* b = o->AddComponent<AudioCueButton>();
     auto* n = h.Create("Next")->AddComponent<AudioCueButton>();
     b->next = engine::Ref<AudioCueButton>(n);

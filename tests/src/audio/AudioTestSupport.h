@@ -46,19 +46,13 @@ struct Probe : engine::Component {
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        MessageManager::instance.Reset();
-        MessageManager::applicationIsQuitting = false;
-        engine::AudioListener::SetPaused(false);
         engine::AudioEngine::Install(h.world(), false);
         h.StepFrames(1);
         probeObject = h.Create("Probe");
         probe = probeObject->AddComponent<Probe>();
         host = h.Create("Host")->AddComponent<OptimizedGameObject>();
     }
-    void TearDown() override {
-        engine::AudioListener::SetPaused(false);
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
 
     static std::shared_ptr<engine::AudioClip> Clip(double seconds, const std::string& name = "clip") {
         return engine::AudioClip::FromSamples(

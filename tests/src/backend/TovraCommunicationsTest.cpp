@@ -43,12 +43,10 @@ struct Server {
 
 struct CommsFixture : ::testing::Test {
     void SetUp() override {
-        TovraCommunications::instance.Reset();
         engine::Config::Override("developmentHost", server.base());
         engine::Config::Override("productionHost", server.base());
         engine::Config::Override("appToken", "0123456789abcdef0123456789abcdef");
     }
-    void TearDown() override { engine::Config::ClearOverrides(); }
     Server server;
     engine::testing::Harness h;
 };
@@ -92,9 +90,7 @@ TEST_F(CommsFixture, ConnectivityCheckCallsOneCallbackAndSendsNoToken) {
 }
 
 TEST_F(CommsFixture, StartUpDecidesOnlineOrOffline) {
-    TovraApp::ResetForTests();
     ASSERT_TRUE(h.LoadScene("Inicio"));
     ASSERT_TRUE(h.WaitFor([] { return TovraApp::isInitialized(); }, 5));
     EXPECT_TRUE(TovraApp::internetAvailable());
-    TovraApp::ResetForTests();
 }

@@ -39,14 +39,9 @@ namespace {
 class BoundComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         // No sound device: drags and drops play through the silent backend.
         engine::AudioEngine::Install(h.world(), false);
         canvas = h.Create("Canvas");
-    }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        UserDataManager::SetTempUserData(nullptr);
     }
 
     // A lesson screen that stays out of the HUD, current while it lives.
@@ -431,10 +426,8 @@ TEST_F(BoundComponentsTest, PressesDragsAndDropsStoreWhereTheyBelong) {
 }
 
 TEST_F(BoundComponentsTest, SavingOfflineWritesTheUsersFileAndStartsNoSynchronisation) {
-    TovraApp::ResetForTests();
     TovraApp::Initialize(false);
     int syncs = 0;
-    auto keepSync = TovraApp::hooks().syncUserCache;
     TovraApp::hooks().syncUserCache = [&] { ++syncs; };
     UserDataManager::SetValueForKey("Usuario.NumeroIdentidad", "0801199912345");
     auto* set = h.Create("Save", canvas)->AddComponent<SetUserData>();
@@ -442,8 +435,6 @@ TEST_F(BoundComponentsTest, SavingOfflineWritesTheUsersFileAndStartsNoSynchronis
     set->value = "Rosa";
     set->save = true;
     h.StepFrames(1);
-    TovraApp::hooks().syncUserCache = keepSync;
-    TovraApp::ResetForTests();
     engine::Files::WaitForWrites();
     EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/userDataCache_0801199912345.db"));
     EXPECT_EQ(syncs, 0);
@@ -492,7 +483,6 @@ TEST_F(BoundComponentsTest, ADragByPointerStoresOnlyWhenATargetTookTheItem) {
     drag(centre("Canvas/Billete"), jar);
     EXPECT_EQ(topic.GetStringForkey("Moneda", ""), "alcancia");
     EXPECT_EQ(topic.GetStringForkey("Billete", ""), "alcancia");
-    engine::Input::Reset();
 }
 
 // A registration starts from the defaults: nothing of the user held before is kept.

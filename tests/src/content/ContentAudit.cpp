@@ -1,6 +1,7 @@
 #include "ContentAudit.h"
 
 #include "localization/UILocalize.h"
+#include "minigames/plaza/PlazaLabel.h"
 #include "screens/HUD.h"
 #include "screens/MainMenuHUDManager.h"
 #include "screens/ModuleManager.h"
@@ -235,45 +236,58 @@ std::vector<std::string> UnansweredMessages(const Built& b) {
     return out;
 }
 
+namespace {
+
+// What keeps a text from fitting a box of `size` at `fontSize` in `fontPath`: a word wider than the
+// box, a line too wide when it does not wrap, or more lines than the box has room for (a line that
+// does not fit whole is not drawn). Empty when it fits.
+std::string FitProblem(const std::string& fontPath, int fontSize, const std::string& text,
+                       engine::Vector2 size, bool wraps) {
+    auto font = engine::Font::Load(engine::Content::PathOf(fontPath), fontSize);
+    if (!font) return "the font " + fontPath + " does not load";
+    const int width = static_cast<int>(std::floor(size.x));
+    std::ostringstream problem;
+    if (wraps) {
+        std::istringstream words(text);
+        for (std::string word; words >> word;)
+            if (font->LineWidth(word) > width) {
+                problem << "the word " << Quoted(word) << " is " << font->LineWidth(word) << " wide";
+                break;
+            }
+    } else if (font->Measure(text).width > width) {
+        problem << "the line is " << font->Measure(text).width << " wide";
+    }
+    const int lines = static_cast<int>(font->Wrap(text, wraps ? width : 0).size());
+    const int room =
+        size.y < font->Height() ? 0 : 1 + static_cast<int>((size.y - font->Height()) / font->LineSkip());
+    if (problem.str().empty() && lines > room)
+        problem << lines << (lines == 1 ? " line" : " lines") << " with room for " << room;
+    if (problem.str().empty()) return "";
+    return Quoted(text) + " does not fit its " + std::to_string(width) + "x" +
+           std::to_string(static_cast<int>(size.y)) + " box at size " + std::to_string(fontSize) + ": " +
+           problem.str();
+}
+
+} // namespace
+
 std::vector<std::string> TextsThatDoNotFit(const Built& b) {
     std::vector<std::string> out;
     ForEachObject(b, [&](SceneObject* o) {
+        auto report = [&](const std::string& problem) {
+            if (!problem.empty()) out.push_back(PathOf(o) + ": " + problem);
+        };
+        // A world object's label is made at run time in a box of its own.
+        if (auto* plaza = o->GetComponent<Quarn::Tovra::Minigames::PlazaTentacion::PlazaLabel>())
+            report(FitProblem(plaza->font, plaza->fontSize, plaza->text, plaza->size, true));
         auto* label = o->GetComponent<engine::Text>();
         if (!label || o->GetComponent<engine::ContentSizeFitter>()) return;
         std::string text = label->text;
         if (auto* localize = o->GetComponent<Quarn::Framework::Localization::UILocalize>())
             if (!localize->key.empty()) text = localize->GetLocalizedString();
         // An empty text is measured too: what code writes there later needs a line's room.
-        auto size = SizeOf(o);
-        if (!size) return;
-        auto font = engine::Font::Load(engine::Content::PathOf(label->font), label->fontSize);
-        if (!font) {
-            out.push_back(PathOf(o) + ": the font " + label->font + " does not load");
-            return;
-        }
-        const int width = static_cast<int>(std::floor(size->x));
-        const bool wraps = label->horizontalOverflow == engine::Text::HorizontalOverflow::Wrap;
-        std::ostringstream problem;
-        if (wraps) {
-            std::istringstream words(text);
-            for (std::string word; words >> word;)
-                if (font->LineWidth(word) > width) {
-                    problem << "the word " << Quoted(word) << " is " << font->LineWidth(word) << " wide";
-                    break;
-                }
-        } else if (font->Measure(text).width > width) {
-            problem << "the line is " << font->Measure(text).width << " wide";
-        }
-        const int lines = static_cast<int>(font->Wrap(text, wraps ? width : 0).size());
-        const int room = size->y < font->Height()
-                             ? 0
-                             : 1 + static_cast<int>((size->y - font->Height()) / font->LineSkip());
-        if (problem.str().empty() && lines > room)
-            problem << lines << (lines == 1 ? " line" : " lines") << " with room for " << room;
-        if (!problem.str().empty())
-            out.push_back(PathOf(o) + ": " + Quoted(text) + " does not fit its " + std::to_string(width) +
-                          "x" + std::to_string(static_cast<int>(size->y)) + " box at size " +
-                          std::to_string(label->fontSize) + ": " + problem.str());
+        if (auto size = SizeOf(o))
+            report(FitProblem(label->font, label->fontSize, text, *size,
+                              label->horizontalOverflow == engine::Text::HorizontalOverflow::Wrap));
     });
     return out;
 }

@@ -104,7 +104,10 @@ namespace {
 
 // A content folder with one scene per case, the real fonts and one narration clip source.
 struct SmallContent : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / ("tovra-audit-" + std::to_string(::getpid()));
+    // A folder of each test's own: the engine keeps fonts by path for the whole process.
+    fs::path root =
+        fs::temp_directory_path() / ("tovra-audit-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     SmallContent() {
         fs::create_directories(root / "scenes");

@@ -16,11 +16,6 @@ using Tovra::Framework::Managers::TovraApp;
 namespace {
 
 struct AppFixture : ::testing::Test {
-    void SetUp() override { TovraApp::ResetForTests(); }
-    void TearDown() override {
-        TovraApp::hooks() = {};
-        TovraApp::ResetForTests();
-    }
     engine::testing::Harness h;
 };
 
@@ -138,7 +133,6 @@ TEST(TovraAppPictures, TextureRoundTripsThroughBase64Png) {
 
 TEST(TovraDebugPanel, UpArrowReleaseTogglesThePanel) {
     engine::testing::Harness h;
-    engine::Input::Reset();
     auto* panel = h.Create("Panel");
     auto* debug = h.Create("Debug")->AddComponent<Tovra::Framework::Managers::TovraDebug>();
     debug->scrollView = engine::Ref<engine::SceneObject>(panel);

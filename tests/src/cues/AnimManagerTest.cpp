@@ -50,8 +50,6 @@ TEST(AnimManagerCurves, MatchTheirKeyValuesAndClosedForms) {
 }
 
 struct AnimFixture : ::testing::Test {
-    // The singleton's quit flag outlives the world of an earlier test in the same process.
-    AnimFixture() { AnimManager::applicationIsQuitting = false; }
     Harness h;
     engine::SceneObject* obj = h.Create("Target");
 };
@@ -226,8 +224,6 @@ TEST(SDInterpolators, AnglesGoTheShortWayAndVectorsConverge) {
 
 TEST(AnimManagerUi, FadesAGraphicsColourAndACanvasGroupsAlpha) {
     engine::testing::Harness h;
-    AnimManager::instance.Reset();
-    AnimManager::applicationIsQuitting = false;
     auto* o = h.Create("Panel");
     o->EnsureRectTransform();
     auto* group = o->AddComponent<engine::CanvasGroup>();

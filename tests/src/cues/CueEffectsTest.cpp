@@ -42,14 +42,7 @@ using Test::CueEffects::Recorder;
 namespace {
 
 struct CueEffects : ::testing::Test {
-    void SetUp() override {
-        AnimManager::instance.Reset();
-        AnimManager::applicationIsQuitting = false;
-        MessageManager::instance.Reset();
-        MessageManager::applicationIsQuitting = false;
-        Quarn::Framework::Localization::Localization::Reset();
-        h.StepFrames(1);
-    }
+    void SetUp() override { h.StepFrames(1); }
     // An object whose components are set up before it wakes.
     template <class T>
     T* Make(const std::string& name, engine::SceneObject** out = nullptr) {

@@ -33,21 +33,12 @@ struct Probe : engine::Component {
 class ExercisesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Input::Reset();
         Probe::Heard().clear();
         engine::Log::ClearCapture();
-        AnimManager::instance.Reset();
-        AnimManager::applicationIsQuitting = false;
-        MessageManager::instance.Reset();
-        MessageManager::applicationIsQuitting = false;
-        engine::AudioListener::SetPaused(false);
         engine::AudioEngine::Install(h.world(), false);
         h.StepFrames(1);
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
 
     // The objects (JSON, comma separated) under a canvas named "Canvas", one frame in.
     void Load(const std::string& objects) {

@@ -16,14 +16,6 @@ namespace {
 
 class PigTest : public ExercisesTest {
 protected:
-    void SetUp() override {
-        ExercisesTest::SetUp();
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
-    }
-    void TearDown() override {
-        UserDataManager::SetTempUserData(nullptr);
-        ExercisesTest::TearDown();
-    }
     // A pig with three accessory images and the given active marks (JSON list).
     Pig* LoadPig(const std::string& active = "[false, true, false]") {
         std::string parts;

@@ -63,8 +63,6 @@ struct LocalizationFixture : ::testing::Test {
         std::filesystem::create_directories(root + "/resources");
         WriteData(kData);
         h = std::make_unique<Harness>(Harness::Options{root});
-        Localization::Reset();
-        Localization::onLanguageChanged.Clear();
         TextElement::SetWriter([](engine::SceneObject* o, const std::string& s) {
             auto* t = o->GetComponent<FakeText>();
             if (t) t->text = s;
@@ -73,9 +71,6 @@ struct LocalizationFixture : ::testing::Test {
     }
     void TearDown() override {
         h.reset();
-        Localization::Reset();
-        Localization::onLanguageChanged.Clear();
-        TextElement::SetWriter(nullptr);
         std::filesystem::remove_all(root);
     }
     void WriteData(const std::string& text) {
@@ -210,7 +205,6 @@ TEST_F(LocalizedLabels, ARealPointerClickOnTheButtonSetsTheLabel) {
     engine::Input::InjectPointer(*at, false);
     h->StepFrames(1);
     EXPECT_EQ(labelText->text, "Adiós");
-    engine::Input::Reset();
 }
 
 TEST_F(LocalizedLabels, MissingTextElementsAreReportedNotFatal) {
@@ -227,7 +221,6 @@ TEST_F(LocalizedLabels, MissingTextElementsAreReportedNotFatal) {
 
 TEST(LocalizationContent, TheShippedDataHoldsTheTextsTheCodeAsksFor) {
     Harness h;
-    Localization::Reset();
     const LocalizationDataTable* data = Localization::localizationData();
     ASSERT_NE(data, nullptr);
     for (const char* key : {"DIPLOMA_EMAIL_SUBJECT", "DIPLOMA_EMAIL_BODY", "SALUD_FINANCIERA_EMAIL_SUBJECT",
@@ -239,7 +232,6 @@ TEST(LocalizationContent, TheShippedDataHoldsTheTextsTheCodeAsksFor) {
     EXPECT_EQ(Localization::GetLocalizedString("BOTON_REGISTRARME", "INICIO"), "Registrarme");
     for (auto& [sheet, languages] : data->entries())
         EXPECT_TRUE(languages.ContainsKey("ES_MX")) << sheet;
-    Localization::Reset();
 }
 
 TEST(LocalizationAuthoring, SpreadsheetCellsSettingsAndServiceRecords) {

@@ -38,13 +38,6 @@ const std::string kHealthSubject = "Tu reporte de salud financiera";
 class EmailOutbox : public ::testing::Test {
 protected:
     void SetUp() override {
-        TovraApp::ResetForTests();
-        TovraSaveCache::instance.Reset();
-        TovraSaveCache::sendNextEmail = false;
-        TovraSaveCache::lastSentAttachment.clear();
-        Outbox::ResetForTests();
-        Quarn::Framework::Localization::Localization::Reset();
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         engine::Config::Override("smtpHost", "127.0.0.1");
         engine::Config::Override("smtpPort", std::to_string(server.port));
         engine::Config::Override("smtpSecurity", "none");
@@ -53,13 +46,7 @@ protected:
         engine::Config::Override("audio", "none"); // the sent sound plays on no device
         TovraSaveCache::Instance();
     }
-    void TearDown() override {
-        engine::SmtpClient::Instance().WaitAll(5);
-        engine::Config::ClearOverrides();
-        Outbox::ResetForTests();
-        TovraApp::ResetForTests();
-        TovraSaveCache::instance.Reset();
-    }
+    void TearDown() override { engine::SmtpClient::Instance().WaitAll(5); }
 
     std::string PathOf(const std::string& name) const { return h.dataDir() + "/" + name; }
     void Write(const std::string& name, const std::string& bytes = "\xFF\xD8picture\xFF\xD9") {

@@ -73,7 +73,6 @@ TEST(GetUserEmail, ShowsTheDeviceOwnersAccount) {
     o->AddComponent<GetUserEmail>();
     h.StepFrames(1);
     EXPECT_EQ(text->text, "duena@example.org");
-    engine::Config::ClearOverrides();
 }
 
 } // namespace

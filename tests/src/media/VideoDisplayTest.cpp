@@ -30,7 +30,6 @@ protected:
     VideoDisplayTest() : h(Options()) {}
     void SetUp() override {
         VideoPlayer::SetFrameExact(true);
-        Input::Reset();
         AudioEngine::Install(h.world(), false);
         hud = h.Create("HUD");
         hud->AddComponent<Tovra::Framework::HUD>();
@@ -56,10 +55,7 @@ protected:
         display->videoPanel = panel;
         display->videoToPlay = "counter.mp4";
     }
-    void TearDown() override {
-        VideoPlayer::SetFrameExact(false);
-        Input::Reset();
-    }
+    void TearDown() override { VideoPlayer::SetFrameExact(false); }
     void Touch() {
         Input::SetTouchCount(1);
         h.StepFrames(1);

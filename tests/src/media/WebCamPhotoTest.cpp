@@ -50,17 +50,11 @@ constexpr double kFrame = 1.0 / 60.0;
 class PhotoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MessageManager::instance.Reset();
         engine::Config::Override("webcam", "synthetic");
         engine::AudioEngine::Install(h.world(), false);
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         h.StepFrames(1);
         probeObject = h.Create("Probe");
         probe = probeObject->AddComponent<PhotoProbe>();
-    }
-    void TearDown() override {
-        UserDataManager::SetTempUserData(nullptr);
-        engine::Config::ClearOverrides();
     }
 
     EnhancedAudioClip Sound(double seconds, const char* message) {

@@ -26,10 +26,6 @@ using Test::Cues::Probe;
 namespace {
 
 struct MessageFixture : ::testing::Test {
-    void SetUp() override {
-        MessageManager::instance.Reset();
-        MessageManager::applicationIsQuitting = false;
-    }
     engine::SceneObject* Target(const std::string& name, bool active = true) {
         auto* o = h.Create(name);
         o->AddComponent<Probe>();

@@ -115,7 +115,6 @@ struct DecisionTree : ::testing::Test {
     std::vector<AudioCueSequence*> narrations;
 
     void SetUp() override {
-        engine::Input::Reset();
         auto* camObj = h.Create("Main Camera");
         camObj->tag = "MainCamera";
         cam = camObj->AddComponent<engine::Camera>();

@@ -13,7 +13,6 @@ namespace {
 
 struct MarbleMaze : ::testing::Test {
     void SetUp() override {
-        engine::Input::Reset();
         engine::Input::SetDeviceType(engine::DeviceType::Handheld);
         marbleObj = h.Create("Marble");
         body = marbleObj->AddComponent<engine::Rigidbody2D>();
@@ -23,7 +22,6 @@ struct MarbleMaze : ::testing::Test {
         marble = marbleObj->AddComponent<MarblePlayerController>();
         marble->speed = 100;
     }
-    void TearDown() override { engine::Input::Reset(); }
     void Tilt(float x, float y) { engine::Input::SetAcceleration({x, y, -1}, true); }
     float FacingZ() const {
         float z = std::fmod(marbleObj->transform().eulerAngles().z + 360.0f, 360.0f);
@@ -102,7 +100,6 @@ TEST(MarbleCameraController, FollowsThePlayerAtItsStartingOffset) {
 }
 
 TEST(MarbleMazeScene, TheCheeseEndsTheGameWithPraiseAndConfetti) {
-    engine::Input::Reset();
     engine::Input::SetDeviceType(engine::DeviceType::Handheld);
     engine::testing::Harness h;
     ASSERT_TRUE(h.LoadScene("MG Laberinto"));
@@ -119,5 +116,4 @@ TEST(MarbleMazeScene, TheCheeseEndsTheGameWithPraiseAndConfetti) {
     h.StepSeconds(0.5);
     EXPECT_TRUE(h.Find("Canvas/Ganaste")->activeSelf());
     EXPECT_GT(h.Find("Confeti/A")->GetComponent<engine::ParticleSystem>()->particleCount(), 0);
-    engine::Input::Reset();
 }

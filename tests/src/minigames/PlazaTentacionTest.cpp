@@ -60,7 +60,6 @@ std::string RefList(const std::vector<Shop>& shops) {
 class Plaza : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Input::Reset();
         engine::AudioEngine::Install(h.world(), false);
         engine::Log::ClearCapture();
         h.StepFrames(1);

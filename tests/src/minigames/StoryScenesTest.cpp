@@ -32,5 +32,4 @@ TEST(StoryScene, TappingAChoiceBringsWhatItLeadsTo) {
     h.StepFrames(1);
     ASSERT_EQ(holder->childCount(), 2);
     EXPECT_EQ(holder->GetChild(1)->name, "pago_bien(Clone)");
-    engine::Input::Reset();
 }

@@ -50,7 +50,6 @@ const char* kSegment = R"({"name": "Segment", "components": [
 
 struct StorySegments : ::testing::Test {
     void SetUp() override {
-        engine::Input::Reset();
         holder = h.Create("Holder");
         auto* labelObj = h.Create("Description");
         labelObj->EnsureRectTransform();
@@ -66,7 +65,6 @@ struct StorySegments : ::testing::Test {
         manager->imageDescriptionText = engine::Ref<TypeWriterEffect>(typewriter);
         managerObj->SetActive(true);
     }
-    void TearDown() override { engine::Input::Reset(); }
     SelectionSegment* Newest() const { return manager->spawnedSegmentRef.get(); }
     engine::Vector3 Scale(int option) const {
         auto* s = Newest();

@@ -42,7 +42,6 @@ const char* kMoveDragReset = R"(
 
 struct HelpTest : ::testing::Test {
     void SetUp() override {
-        engine::Input::Reset();
         // The app loop starts each frame's input; a tap asked for lands in the next frame.
         h.world().AddHook(engine::World::Phase::Input, [this] {
             engine::Input::BeginFrame(h.world().clock().frameCount);
@@ -52,10 +51,7 @@ struct HelpTest : ::testing::Test {
             }
         });
     }
-    void TearDown() override {
-        engine::Time::SetTimeScale(1);
-        engine::Input::Reset();
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
     void Load(const std::string& instructions) {
         ASSERT_TRUE(h.LoadSceneText(SceneWith(instructions)));
         help = h.Find("Canvas/Help")->GetComponent<Help>();

@@ -67,7 +67,6 @@ struct LessonExit : ::testing::Test {
     void SetUp() override {
         UserDataManager::SetTempUserData(TempUserData{});
         UserDataHooks::saveUserData = [this](const UserData&) { ++saves; };
-        Screen::lastInstantiated = {};
         engine::StoredSettings::SetString("SceneToLoad", "");
         std::string scene = kScene;
         scene.replace(scene.find("EXIT"), 4, Button("exit"));
@@ -75,13 +74,7 @@ struct LessonExit : ::testing::Test {
         ASSERT_TRUE(h.LoadSceneText(scene, "01 Leccion"));
         h.StepFrames(2);
     }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        KeyboardHooks::Reset();
-        engine::Time::SetTimeScale(1);
-        engine::AudioListener::SetPaused(false);
-        Screen::lastInstantiated = {};
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
     engine::SceneObject* Panel() { return h.Find("Canvas/HUD/Panel"); }
     LessonExitPanel& Question() { return *Panel()->GetComponent<LessonExitPanel>(); }
     std::string Showing() { return Screen::current() ? Screen::current()->gameObject()->name : ""; }

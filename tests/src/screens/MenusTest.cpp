@@ -138,15 +138,8 @@ struct Menus : ::testing::Test {
     void SetUp() override {
         UserDataManager::SetTempUserData(TempUserData{});
         UserDataHooks::saveUserData = [](const UserData&) {};
-        Screen::lastInstantiated = {};
     }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        KeyboardHooks::Reset();
-        engine::Time::SetTimeScale(1);
-        engine::AudioListener::SetPaused(false);
-        Screen::lastInstantiated = {};
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
     void Load(const std::string& first, const std::string& more = "") {
         ASSERT_TRUE(h.LoadSceneText(Scene(first, more), "Lesson"));
         h.StepFrames(2);

@@ -22,11 +22,7 @@ namespace {
 struct PanelTest : ::testing::Test {
     engine::testing::Harness h{{"", 1.0 / 80.0}};
 
-    void TearDown() override {
-        KeyboardHooks::Reset();
-        PosePanel::timeScaleStack.clear();
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
 
     // A hidden panel with a half-transparent dimmer image, past its first frame.
     PopPanel* MakePopPanel(const char* name = "Panel", bool withImage = true) {

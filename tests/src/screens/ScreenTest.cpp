@@ -123,15 +123,8 @@ struct ScreenTest : ::testing::Test {
     void SetUp() override {
         UserDataManager::SetTempUserData(TempUserData{});
         UserDataHooks::saveUserData = [this](const UserData& u) { saved.push_back(u); };
-        Screen::lastInstantiated = {};
     }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        KeyboardHooks::Reset();
-        engine::Time::SetTimeScale(1);
-        engine::AudioListener::SetPaused(false);
-        Screen::lastInstantiated = {};
-    }
+    void TearDown() override { engine::Time::SetTimeScale(1); }
 
     void Load(const std::string& first, const std::string& moduleSettings = "",
               const std::string& scene = "Lesson") {

@@ -38,7 +38,6 @@ struct KeyboardTest : ::testing::Test {
         name = Field("NameField");
         phone = Field("PhoneField");
     }
-    void TearDown() override { engine::Input::Reset(); }
 
     CustomInputField* Field(const char* n) {
         auto* obj = h.Find(std::string("Canvas/") + n);

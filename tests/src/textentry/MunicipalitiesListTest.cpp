@@ -63,7 +63,6 @@ struct MunicipalitiesListTest : ::testing::Test {
         field->OnPointerUp(e);
         ASSERT_EQ(UIKeyboard::currentInputField(), field);
     }
-    void TearDown() override { engine::Input::Reset(); }
 
     void Type(const std::string& text) {
         for (char32_t c : Utf8Chars::Decode(text))

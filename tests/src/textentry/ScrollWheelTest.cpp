@@ -39,10 +39,6 @@ struct ScrollWheelTest : ::testing::Test {
         date = h.Find("Canvas/BirthDate")->GetComponent<DateScrollWheelInput>();
         ASSERT_TRUE(days && months && years && date);
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        UserDataManager::RemoveKey(kDateKey);
-    }
     ScrollWheel* Wheel(const char* n) {
         auto* o = h.Find(std::string("Canvas/") + n);
         return o ? o->GetComponent<ScrollWheel>() : nullptr;

@@ -26,15 +26,9 @@ struct SignInValidatorTest : ::testing::Test {
     engine::testing::Harness h;
 
     SignInValidatorTest() {
-        Managers::TovraApp::ResetForTests();
         Managers::TovraApp::Initialize(false);
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
         h.Create("App")->AddComponent<Managers::TovraApp>()->settings = std::make_shared<TovraSettings>();
         EnhancedAudioClip::current.reset();
-    }
-    ~SignInValidatorTest() override {
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
-        Managers::TovraApp::ResetForTests();
     }
 
     template <class V>

@@ -18,8 +18,6 @@ namespace {
 class AppWiringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TovraApp::ResetForTests();
-        savedSync = TovraApp::hooks().syncUserCache;
         auto settings = std::make_shared<TovraSettings>();
         settings->municipallitiesText = std::make_shared<engine::TextAsset>();
         settings->municipallitiesText->text = "Distrito Central\nSan Pedro Sula\r\nLa Ceiba";
@@ -28,18 +26,9 @@ protected:
         app = harness.Create("App")->AddComponent<TovraApp>();
         app->settings = settings;
         app->debug = true;
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
-    }
-    void TearDown() override {
-        TovraApp::hooks().syncUserCache = savedSync;
-        TovraApp::ResetForTests();
-        TempUserData::campaignId = 0;
-        TempUserData::municipalitiesIndexOffset = 0;
-        UserDataManager::SetTempUserData(nullptr);
     }
     engine::testing::Harness harness;
     TovraApp* app = nullptr;
-    std::function<void()> savedSync;
 };
 
 } // namespace

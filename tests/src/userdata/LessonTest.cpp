@@ -118,7 +118,6 @@ TEST(LessonCompleteData, SpansItsTopics) {
     EXPECT_EQ(lesson.play_time, 570);
     EXPECT_EQ(lesson.version, "2.3.1");
     EXPECT_EQ(lesson.game_data, "{avance:1}");
-    UserDataHooks::Reset();
 }
 
 TEST(LessonCompleteData, AcrossMidnightAndWithoutTopics) {

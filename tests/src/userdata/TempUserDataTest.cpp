@@ -21,11 +21,6 @@ protected:
         TempUserData::municipalitiesIndexOffset = 10;
         TempUserData::campaignId = 3;
     }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        TempUserData::municipalitiesIndexOffset = 0;
-        TempUserData::campaignId = 0;
-    }
     std::vector<std::string> names;
     engine::testing::Harness harness;
 };

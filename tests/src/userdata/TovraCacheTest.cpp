@@ -15,7 +15,6 @@ protected:
         UserDataHooks::debug = [] { return true; };
         TovraCache::LoadCache();
     }
-    void TearDown() override { UserDataHooks::Reset(); }
     engine::testing::Harness harness;
 };
 } // namespace

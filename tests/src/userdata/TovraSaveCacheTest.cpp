@@ -20,8 +20,6 @@ namespace {
 
 class TovraSaveCacheTest : public ::testing::Test {
 protected:
-    // Each harness ends its world as an app quits; every test here is a fresh run.
-    void SetUp() override { TovraSaveCache::applicationIsQuitting = false; }
     std::string File(const std::string& name) const { return harness.dataDir() + "/" + name; }
     engine::testing::Harness harness;
 };

@@ -16,16 +16,6 @@ namespace {
 
 class UserDataManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Each harness ends its world as an app quits; every test here is a fresh run.
-        TovraSaveCache::applicationIsQuitting = false;
-        UserDataManager::applicationIsQuitting = false;
-        UserDataManager::SetTempUserData(TempUserData::GetDefault());
-    }
-    void TearDown() override {
-        UserDataHooks::Reset();
-        UserDataManager::SetTempUserData(nullptr);
-    }
     engine::testing::Harness harness;
 };
 
@@ -167,5 +157,4 @@ TEST_F(UserDataManagerTest, DeveloperKeysActOnlyWhenTurnedOn) {
     press({"Up"});
     EXPECT_FALSE(UserDataManager::ContainsKey("x"));
     EXPECT_FALSE(engine::Files::Exists(harness.dataDir() + "/userDataCache_999.db"));
-    engine::Input::Reset();
 }

@@ -1,10 +1,9 @@
-// The backend's operations of TovraApp: each runs as a routine on the app manager, sends one request
-// through TovraCommunications and hands the answer's result record to its callback.
-#include "core/TovraApp.h"
+#include "backend/BackendOperations.h"
 
 #include "backend/BackendAnswer.h"
 #include "backend/BusyIndicator.h"
 #include "backend/TovraCommunications.h"
+#include "core/TovraApp.h"
 #include "userdata/BackendResults.h"
 #include "userdata/TempUserData.h"
 #include "userdata/TovraCache.h"
@@ -155,40 +154,32 @@ void StartOnApp(engine::Routine routine, const char* name, const SimpleDelegate<
 
 } // namespace
 
-void TovraApp::UserLogin(const std::string& userID, SimpleDelegate<UserLoginResult> userLoginDelegate) {
-    StartOnApp(UserLoginRoutine(userID, std::nullopt, userLoginDelegate), "UserLogin", userLoginDelegate);
+void BackendOperations::UserLogin(const std::string& userID, std::optional<std::string> password,
+                                  Callback<UserLoginResult> callback) {
+    StartOnApp(UserLoginRoutine(userID, std::move(password), callback), "UserLogin", callback);
 }
 
-void TovraApp::UserLogin(const std::string& userID, const std::string& password,
-                         SimpleDelegate<UserLoginResult> userLoginDelegate) {
-    StartOnApp(UserLoginRoutine(userID, password, userLoginDelegate), "UserLogin", userLoginDelegate);
+void BackendOperations::RegisterUser(const std::string& userJson, Callback<UserRegistrationResult> callback) {
+    StartOnApp(RegisterUserRoutine(userJson, callback), "RegisterUser", callback);
 }
 
-void TovraApp::RegisterUser(const std::string& userJson,
-                            SimpleDelegate<UserRegistrationResult> userRegistrationResultDelegate) {
-    StartOnApp(RegisterUserRoutine(userJson, userRegistrationResultDelegate), "RegisterUser",
-               userRegistrationResultDelegate);
+void BackendOperations::UserUpdate(const std::string& userJson, Callback<UserRegistrationResult> callback) {
+    StartOnApp(UserUpdateRoutine(userJson, callback), "UserUpdate", callback);
 }
 
-void TovraApp::UserUpdate(const std::string& userJson,
-                          SimpleDelegate<UserRegistrationResult> userUpdateResultDelegate) {
-    StartOnApp(UserUpdateRoutine(userJson, userUpdateResultDelegate), "UserUpdate", userUpdateResultDelegate);
+void BackendOperations::UserProgress(const std::string& userProgressJson,
+                                     Callback<LessonReportResult> callback) {
+    StartOnApp(UserProgressRoutine(userProgressJson, callback), "UserProgress", callback);
 }
 
-void TovraApp::UserProgress(const std::string& userProgressJson,
-                            SimpleDelegate<LessonReportResult> userProgressResultDelegate) {
-    StartOnApp(UserProgressRoutine(userProgressJson, userProgressResultDelegate), "UserProgress",
-               userProgressResultDelegate);
-}
-
-void TovraApp::GetMunicipalitiesCatalog(
-    SimpleDelegate<MunicipalitiesCatalogData> municipalitiesCatalogDelegate) {
-    if (StartRoutine(MunicipalitiesCatalogRoutine(engine::Ref<TovraApp>(this), municipalitiesCatalogDelegate),
-                     "GetMunicipalitiesCatalog")
+void BackendOperations::GetMunicipalitiesCatalog(TovraApp& app,
+                                                 Callback<MunicipalitiesCatalogData> callback) {
+    if (app.StartRoutine(MunicipalitiesCatalogRoutine(engine::Ref<TovraApp>(&app), callback),
+                         "GetMunicipalitiesCatalog")
             .id() != 0)
         return;
     engine::Log::Error("GetMunicipalitiesCatalog: the app manager is inactive.");
-    if (municipalitiesCatalogDelegate) municipalitiesCatalogDelegate(MunicipalitiesCatalogData{});
+    if (callback) callback(MunicipalitiesCatalogData{});
 }
 
 } // namespace Tovra::Framework::Managers
