@@ -26,6 +26,7 @@ void SpokenBonus::Register(engine::TypeBuilder<SpokenBonus>& t) {
     t.Setting("goal", &SpokenBonus::goal);
     t.Setting("goalMessages", &SpokenBonus::goalMessages);
     t.Message("Say", &SpokenBonus::Say);
+    t.Message("Chose", &SpokenBonus::Chose);
     t.Message("Stop", &SpokenBonus::Stop);
 }
 
@@ -36,12 +37,15 @@ const EnhancedAudioClip* SpokenBonus::ClipFor(int amount) const {
 }
 
 bool SpokenBonus::AllChosen() const {
-    auto* screen = Tovra::Framework::Screen::current();
-    if (choiceKeys.empty() || !screen) return false;
-    LessonTopic& topic = screen->lessonTopic();
+    if (choiceKeys.empty()) return false;
     for (const std::string& k : choiceKeys)
-        if (topic.GetStringForkey(k, "").empty()) return false;
+        if (!chosen_.contains(k)) return false;
     return true;
+}
+
+void SpokenBonus::Chose(const std::string& choiceKey) {
+    chosen_.insert(choiceKey);
+    Say();
 }
 
 void SpokenBonus::Stop() {

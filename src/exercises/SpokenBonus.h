@@ -4,6 +4,7 @@
 #include "audio/OptimizedGameObject.h"
 #include "messages/Message.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ class HondurasBonusCalculator;
 // clip made beforehand, so each amount the learner can reach has its own (`amounts` and `clips`,
 // in the same order: "tu familia recibe 5580 lempiras al año"); with no bonus yet (no child that
 // counts) it says `noBonusSFX`. A family may really have no child that counts: once every one of
-// `choiceKeys` holds an answer in the current screen's topic, no bonus says `noBonusChosenSFX`
-// instead, an answer like any amount. When the bonus is `goal` (above 0), `goalMessages` go in
+// `choiceKeys` was chosen on this screen ("Chose"), no bonus says `noBonusChosenSFX` instead, an
+// answer like any amount. Answers a topic kept from an earlier visit do not count: the buttons
+// start unchosen each time. When the bonus is `goal` (above 0), `goalMessages` go in
 // place of its clip: the praise that explains the answer asked for. The bonus is kept under `key`
 // in the current screen's topic.
 class SpokenBonus : public OptimizedGameObject {
@@ -31,6 +33,8 @@ public:
 
     // The named message "Say": the bonus now, kept and said; what was being said stops.
     void Say();
+    // The named message "Chose": that choice made (one of `choiceKeys`), then the bonus said.
+    void Chose(const std::string& choiceKey);
     // The named message "Stop": silent again, so another voice of the screen can speak.
     void Stop();
 
@@ -41,4 +45,6 @@ private:
     const EnhancedAudioClip* ClipFor(int amount) const;
     // Whether every choice of `choiceKeys` was made; false without any.
     bool AllChosen() const;
+
+    std::set<std::string> chosen_;
 };

@@ -77,7 +77,7 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "click Canvas/HUD/BarraTitulo/Repetir\n"
       << "until-active " << c << "4 5\n"
       << "wait 2\n"
-      << tap(4, "ZonaCiudad", 3) << tap(4, "Salud1", 3) << tap(4, "Escuela0", 3) << tap(4, "Colegio0", 7)
+      << tap(4, "ZonaCiudad", 3) << tap(4, "Salud1", 3) << tap(4, "Escuela0", 3) << tap(4, "Colegio0", 10)
       << "expect-text " << c << "4/Contenido/Resultado/Bono \"\"\n"
       << shot("04_tu_familia_sin_bono.png") << Next(5);
     // 5. What to buy first.

@@ -89,8 +89,8 @@ def build(page):
         ids = []
         for (name, word, art, x, y, w, h, clicks, value), tick in zip(buttons, ticks):
             only = [call(t["id"], "SetActive", "true" if t is tick else "false") for t in ticks]
-            b = page.button(name, word, art, x, y, w, h, clicks + only + [call(voice, "Say")], size=size, extra=[
-                {"type": "ButtonEffectSetUserData", "settings": {"key": key, "value": value}}])
+            b = page.button(name, word, art, x, y, w, h, clicks + only + [call(voice, "Chose", key)], size=size,
+                            extra=[{"type": "ButtonEffectSetUserData", "settings": {"key": key, "value": value}}])
             b["children"].append(tick)
             page.content.append(b)
             ids.append(b["id"])
