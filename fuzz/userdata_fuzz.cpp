@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -20,10 +22,11 @@ void Setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    char dir[] = "/tmp/tovra-fuzz-XXXXXX";
+    static char dir[] = "/tmp/tovra-fuzz-XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
     engine::AppData::SetPath(dir);
     engine::Log::SetEcho(false);
+    std::atexit([] { std::filesystem::remove_all(dir); });
 }
 
 void ExerciseTopic(LessonTopic& t) {
@@ -48,10 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     topic.extra_info = text;
     ExerciseTopic(topic);
 
-    // Written plainly: the atomic writer's flushes would make every run take milliseconds.
+    // Written plainly: the atomic writer's flushes would make every run take milliseconds. A new
+    // file each time, since ext4 flushes a file cut short and written again when it is closed.
     {
-        std::ofstream out(engine::AppData::Path() + "/userDataCache_f.db",
-                          std::ios::binary | std::ios::trunc);
+        const std::string path = engine::AppData::Path() + "/userDataCache_f.db";
+        std::remove(path.c_str());
+        std::ofstream out(path, std::ios::binary);
         out << text;
     }
     auto result = TovraSaveCache::LoadUserData("f");

@@ -5,6 +5,7 @@
 #include "engine/net/HttpRequest.h"
 
 #include <string>
+#include <string_view>
 
 namespace Tovra::Framework::Managers {
 
@@ -12,20 +13,17 @@ namespace Tovra::Framework::Managers {
 // error status, text that is not a record): never one of the backend's codes.
 inline constexpr int kNoAnswerRecord = 0;
 
-// Reads a finished request's answer as a result record of the backend (an object with a numeric
-// "s"). False when there is none; an HTTP error status that claims the success code counts as none,
-// so a broken server never reads as an accepted change.
+// Reads an answer's text as a result record of the backend (an object with a numeric "s"). False,
+// with why when the text is no JSON object, when there is none; the answer of a failed request (an
+// HTTP error status, a redirect) that claims the success code counts as none, so a broken server
+// never reads as an accepted change.
 template <class T>
-bool ReadBackendAnswer(const engine::HttpRequest& request, int successCode, T& record) {
-    if (!request.IsDone()) return false;
+bool ReadBackendAnswerText(std::string_view text, bool failed, int successCode, T& record,
+                           std::string* why = nullptr) {
     std::string error = "not an object";
-    auto doc = engine::JsonValue::Parse(request.Text(), &error);
+    auto doc = engine::JsonValue::Parse(text, &error);
     if (!doc || !doc->IsObject()) {
-        // An answer that arrived but cannot be read (a broken or hostile server) is logged, never
-        // quoted: it may hold a password.
-        if (!request.IsError())
-            engine::Log::Warning("The answer from " + request.Url() + " is no result record (" + error +
-                                 ").");
+        if (why) *why = error;
         return false;
     }
     const engine::JsonValue* s = doc->Find("s");
@@ -33,9 +31,22 @@ bool ReadBackendAnswer(const engine::HttpRequest& request, int successCode, T& r
     T read{};
     engine::ReadContext ctx;
     if (auto* info = engine::TypeRegistry::Get<T>()) info->Read(&read, *doc, ctx);
-    if (request.IsError() && read.s == successCode) return false;
+    if (failed && read.s == successCode) return false;
     record = std::move(read);
     return true;
+}
+
+// The same for a finished request.
+template <class T>
+bool ReadBackendAnswer(const engine::HttpRequest& request, int successCode, T& record) {
+    if (!request.IsDone()) return false;
+    std::string why;
+    if (ReadBackendAnswerText(request.Text(), request.IsError(), successCode, record, &why)) return true;
+    // An answer that arrived but cannot be read (a broken or hostile server) is logged, never
+    // quoted: it may hold a password.
+    if (!why.empty() && !request.IsError())
+        engine::Log::Warning("The answer from " + request.Url() + " is no result record (" + why + ").");
+    return false;
 }
 
 // What a callback receives when there is no record: the code above and why, never the answer text
