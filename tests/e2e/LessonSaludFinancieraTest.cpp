@@ -126,14 +126,15 @@ TEST(LessonSaludFinanciera, PlayedOfflineItsPicturesWaitInTheOutboxAndGoToTheTyp
     s << "wait 12\n"
       << shot("02_autoevaluacion_elogio.png") << "wait 2\n"
       << Next(3)
-      // 3. The report: a total of 5 goes a good way; debts and budget are fine, saving is next.
+      // 3. The report: a total of 5 goes a good way; debts and budget are fine, saving half way, and
+      // no emergency fund yet: that is the next step.
       << "until-active " << report << "Veredicto2 5\n"
       << "until-active " << report << "Habito1/RespuestaAVeces 2\n"
       << "until-active " << report << "Habito3/RespuestaNo 2\n"
-      << "until-active " << report << "Siguiente/Paso3 2\n"
+      << "until-active " << report << "Siguiente/Paso4 2\n"
       << "expect-text " << report
-      << "Siguiente/Paso3 \"Tu próximo paso: Guarda un poco cada semana, aunque sean 20 "
-      << "lempiras.\"\n"
+      << "Siguiente/Paso4 \"Tu próximo paso: Junta poco a poco, para emergencias, lo que gastas en un "
+      << "mes.\"\n"
       << "expect-text " << report << "Encabezado/Nombre \"Marta Rivera\"\n"
       << "wait 32\n"
       << shot("03_reporte.png") << "click " << report << "Habito3/RespuestaNo\n"

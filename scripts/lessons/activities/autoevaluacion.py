@@ -59,12 +59,13 @@ def points_key(habit):
 
 def build(page):
     items = habits(page)
-    final = praise(page)
+    # Where the questions were, once the last has gone.
+    final = praise(page, centre=(640, 420), width=1000, size=32)
     group_ids = [page.oid("habito") for _ in items]
     for n, (habit, by_points) in enumerate(items, 1):
         gid = group_ids[n - 1]
-        after = ([message(gid, "CueOut"), message(group_ids[n], "CueIn", "Activate")] if n < len(items)
-                 else say_messages(final))
+        after = [message(gid, "CueOut")] + ([message(group_ids[n], "CueIn", "Activate")] if n < len(items)
+                                            else say_messages(final))
         ask = page.clip("pregunta_%s" % habit["clave"], habit["pregunta"])
         page.silence_later(gid, ask, keep=(gid,))
         page.voices.append(gid)

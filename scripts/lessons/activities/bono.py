@@ -4,8 +4,9 @@ after every touch. A computed amount cannot be said by a clip made beforehand, s
 one clip for each amount the choices can reach (`monto`, with "{monto}" where the amount goes).
 With `familia`, the screen asks for that family's bonus: reaching it says `elogio` (what the
 family receives and why) and unlocks continue; without, the learner works out the bonus of their
-own family and continue unlocks once one was said. The choices are kept under "zona", "salud",
-"escuela" and "colegio", the bonus under "bono".
+own family and continue unlocks once one was said, or once every group was answered and the family
+gets none (`sin_bono` is said then). The choices are kept under "zona", "salud", "escuela" and
+"colegio", the bonus under "bono".
 
     actividad = "bono"
     familia = { zona = "campo", salud = 1, escuela = 2, colegio = 1 }   # optional
@@ -13,6 +14,7 @@ own family and continue unlocks once one was said. The choices are kept under "z
     monto = "El bono es de {monto} lempiras al año."
     ayuda = "Toca dónde vive la familia y cuántos niños tiene."         # said while there is no bonus
     elogio = "¡Muy bien! ..."                                            # with `familia`
+    sin_bono = "Con esos niños, tu familia no recibe este bono. ..."     # without `familia`
 """
 import hashlib
 import itertools
@@ -87,8 +89,8 @@ def build(page):
         ids = []
         for (name, word, art, x, y, w, h, clicks, value), tick in zip(buttons, ticks):
             only = [call(t["id"], "SetActive", "true" if t is tick else "false") for t in ticks]
-            b = page.button(name, word, art, x, y, w, h, clicks + only + [call(voice, "Say")], size=size, extra=[
-                {"type": "ButtonEffectSetUserData", "settings": {"key": key, "value": value}}])
+            b = page.button(name, word, art, x, y, w, h, clicks + only + [call(voice, "Chose", key)], size=size,
+                            extra=[{"type": "ButtonEffectSetUserData", "settings": {"key": key, "value": value}}])
             b["children"].append(tick)
             page.content.append(b)
             ids.append(b["id"])
@@ -133,6 +135,12 @@ def build(page):
         clips.append(clip)
     nothing = page.clip("ayuda", page.need("ayuda"))
     page.silence_later(voice, nothing, keep=(voice,))
+    own = {}
+    if not goal:
+        # A family with no child that counts has its answer too, or the learner could never go on.
+        none = page.clip("sin_bono", page.need("sin_bono"), end=finished)
+        page.silence_later(voice, none, keep=(voice,))
+        own = {"choiceKeys": ["zona"] + [g[0] for g in GROUPS], "noBonusChosenSFX": none}
     page.narrations.append(("monto", said))
     page.overlays.append(page.obj("Calculadora", {"anchorMin": [0, 0], "anchorMax": [0, 0]}, [
         {"type": "HondurasBonusCalculator", "settings": {"bonusLabel": ref(label, "engine.ui.Text"),
@@ -140,7 +148,7 @@ def build(page):
     page.overlays.append(page.obj("VozBono", {"anchorMin": [0, 0], "anchorMax": [0, 0]}, [
         {"type": "SpokenBonus", "settings": {"calculator": ref(calc, "HondurasBonusCalculator"), "key": "bono",
                                              "amounts": amounts, "clips": clips, "noBonusSFX": nothing,
-                                             "goal": goal or 0, "goalMessages": praised}}], oid=voice))
+                                             "goal": goal or 0, "goalMessages": praised, **own}}], oid=voice))
     page.voices.append(voice)
     page.help_tap(zone_ids[0])
     page.help_tap(count_ids["escuela"][1])
