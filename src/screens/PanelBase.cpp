@@ -72,11 +72,7 @@ void PanelBase::Play(const std::shared_ptr<engine::AudioClip>& clip) {
     if (!clip) return;
     auto* source = audio_.get();
     if (!source) {
-        source = GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = gameObject()->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
+        source = engine::SilentAudioSource(*gameObject());
         audio_ = engine::Ref<engine::AudioSource>(source);
     }
     source->SetClip(clip);
