@@ -62,11 +62,6 @@ std::vector<std::string> Offline(int smtpPort) {
             "SDL_AUDIODRIVER=dummy"};
 }
 
-void WriteLearnerFile(const fs::path& data, const UserData& learner) {
-    ASSERT_TRUE(engine::Files::WriteAtomic((data / ("userDataCache_" + kIdCode + ".db")).string(),
-                                           engine::Json::ToJson(UserDataContainer(learner))));
-}
-
 // A JPEG of the mail's attachment, decoded; an empty texture when it is none.
 engine::Texture Picture(const std::string& bytes) {
     auto t = engine::ImageCodec::Decode(
