@@ -27,7 +27,9 @@ TEST(PlazaTentacionDemo, TheShopperDraggedOntoAShopBuysItAndTheRoundMovesOn) {
     // The opening narration lasts about 8 s; the set then takes 0.6 s to stand, 2 s more, and the
     // shopper grows in for 1 s.
     std::ostringstream script;
+    // Opened on its own, with no app manager from the start screen, the budget still shows as money.
     script << "wait 12.5\n"
+           << "expect-text Canvas/MinigameHUD/Money/Text \"L\u00a0300.00\"\n"
            << "shot " << folder.Shot("1_shops.png") << "\n"
            << "drag Comprador Slot0\n"
            << "wait 2\n"
