@@ -12,10 +12,11 @@ using engine::Color32;
 
 namespace {
 
-// The wooden sign under each shop of the first two slots, and screen points on them clear of the price.
+// The wooden sign under each shop of the first two slots, and screen points on them near the left
+// end, clear of the longest price ("L 3,500.00").
 const Color32 kSign{196, 150, 96, 255};
-constexpr int kSlot0Sign[] = {170, 472};
-constexpr int kSlot1Sign[] = {570, 472};
+constexpr int kSlot0Sign[] = {158, 472};
+constexpr int kSlot1Sign[] = {558, 472};
 // The shopper's shirt where it stands waiting.
 const Color32 kShirt{66, 133, 200, 255};
 constexpr int kShopperShirt[] = {640, 585};

@@ -31,7 +31,7 @@ constexpr int kChoiceX = 220, kChoiceY = 440, kBarX = 300, kBarY = 45, kBubbleX 
 constexpr int kExitBubbleX = 60, kExitBubbleY = 190;
 constexpr int kCardX = 300, kCardY = 180;
 // Beside the cards, where the start screen's title and choices would show through; inside Repetir.
-constexpr int kBesideX = 120, kBesideY = 200, kRepeatX = 1130, kRepeatY = 30;
+constexpr int kBesideX = 120, kBesideY = 200, kRepeatX = 1120, kRepeatY = 22;
 
 struct StartRun : e2e::RunFolder {
     StartRun() : e2e::RunFolder("starttour") { fs::create_directories(path() / "data"); }
