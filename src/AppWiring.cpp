@@ -15,6 +15,7 @@
 #include "cues/BaseCamera.h"
 #include "localization/Localization.h"
 #include "localization/TextElement.h"
+#include "media/Emailer.h"
 #include "media/Outbox.h"
 #include "media/TovraSaveCacheEmail.h"
 #include "media/WebCamPhoto.h"
@@ -31,15 +32,19 @@
 #include "textentry/UIKeyboard.h"
 #include "userdata/TempUserData.h"
 #include "userdata/TovraCache.h"
+#include "userdata/TovraPluginBridge.h"
 #include "userdata/TovraSaveCache.h"
 #include "userdata/UserDataHooks.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Config.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/device/Input.h"
+#include "engine/device/WebCamDevice.h"
+#include "engine/net/HttpClient.h"
 
 namespace AppWiring {
 
@@ -49,6 +54,16 @@ using Tovra::Framework::UIKeyboard;
 using namespace Tovra::Framework::Managers;
 
 void Connect() {
+    // The deployment's settings, as `tovra --help` lists them: the backend, the network's limits, the
+    // mail account, the devices.
+    engine::Config::Declare(BackendSettings::all);
+    engine::Config::Declare(engine::HttpSettings::all);
+    engine::Config::Declare(MailSettings::all);
+    engine::Config::Declare(engine::WebCamSettings::all);
+    engine::Config::Declare(engine::AudioSettings::all);
+    engine::Config::Declare(DeviceSettings::all);
+    engine::Config::Declare(UserDataSettings::all);
+
     // The app manager's start-up: the language, the user defaults of the settings, the connectivity
     // check and, once online, the synchronisation pass and the outbox.
     auto& app = TovraApp::hooks();

@@ -56,11 +56,8 @@ const char* kUsage = R"(Usage: tovra [options]
   --log-file FILE     also write the log to this file
   --help              show this text
 
-Settings (backend hosts, app token, SMTP account, ...) come from settings.json in the data folder and
-from TOVRA_* environment variables, which win. Among them, the limits of every backend request:
-  httpConnectTimeoutSeconds (TOVRA_HTTP_CONNECT_TIMEOUT, 10)   httpStallSeconds (TOVRA_HTTP_STALL, 30)
-  httpTimeoutSeconds (TOVRA_HTTP_TIMEOUT, 60): the longest a request may take in all
-  httpMaxAnswerBytes (TOVRA_HTTP_MAX_ANSWER_BYTES, 16777216): a larger answer fails the request
+Settings come from settings.json in the data folder (a flat JSON object) and from their environment
+variables, which win:
 )";
 
 struct Options {
@@ -141,10 +138,12 @@ void PrintWhereThingsGo(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AppWiring::Connect();
     bool help = false;
     auto options = Parse(argc, argv, help);
     if (help) {
         std::fputs(kUsage, stdout);
+        std::fputs(engine::Config::Describe().c_str(), stdout);
         PrintWhereThingsGo(options ? *options : Options{});
         return 0;
     }
@@ -154,7 +153,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovra: cannot write the log file %s\n", options->logFile.c_str());
         return 2;
     }
-    AppWiring::Connect();
     engine::AppData::SetPath(options->dataDir.empty() ? engine::AppData::DefaultPath() : options->dataDir);
     engine::Config::Load();
     if (!options->content.empty()) engine::Content::SetRoot(options->content);
@@ -164,13 +162,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::HttpClient::Options http;
-    http.connectTimeoutSeconds = engine::Config::GetDouble("httpConnectTimeoutSeconds", 10);
-    http.stallSeconds = engine::Config::GetDouble("httpStallSeconds", 30);
-    http.timeoutSeconds = engine::Config::GetDouble("httpTimeoutSeconds", 60);
-    http.maxAnswerBytes = static_cast<std::size_t>(
-        std::clamp(engine::Config::GetDouble("httpMaxAnswerBytes", 16777216), 0.0, 1e15));
-    engine::HttpClient::Instance().SetOptions(http);
+    engine::HttpClient::Instance().SetOptions(engine::HttpClient::OptionsFromSettings());
 
     std::unique_ptr<engine::testing::ScriptRunner> script;
     if (!options->script.empty()) {

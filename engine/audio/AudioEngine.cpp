@@ -1,7 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -68,6 +67,7 @@ AudioSystem& InstallSystem(World& world, std::unique_ptr<AudioSystem> system) {
 } // namespace
 
 AudioSystem& AudioEngine::Install(World& world, bool device) {
+    if (Config::Get(AudioSettings::audio) == "none") device = false;
     return InstallSystem(world,
                          std::make_unique<AudioSystem>(device ? AudioOutput::Device : AudioOutput::None));
 }

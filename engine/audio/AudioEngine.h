@@ -1,10 +1,16 @@
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Config.h"
 
 #include <memory>
 
 namespace engine {
+
+namespace AudioSettings {
+inline constexpr ConfigSetting audio{"audio", "TOVRA_AUDIO", "", "none: never open a sound device"};
+inline constexpr const ConfigSetting* all[] = {&audio};
+} // namespace AudioSettings
 
 class AudioSystem;
 class World;

@@ -192,4 +192,8 @@ void AudioSource::OnDestroy() {
     voice_->Stop();
 }
 
+AudioSource* SilentAudioSource(SceneObject& object) {
+    return object.GetOrAddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
+}
+
 } // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 class AudioClip;
 class AudioMixerGroup;
 class AudioVoice;
+class SceneObject;
 
 // A scene object's sound: one clip at a time (plus one-shots) through a voice of the world's audio
 // system (AudioEngine). Settings: "clip" ({"asset": "audio/narration/x.ogg"}), "volume", "pitch",
@@ -82,5 +83,9 @@ private:
     std::shared_ptr<AudioVoice> voice_;
     bool attached_ = false;
 };
+
+// The object's audio source, or a new one that plays only when told (no play on awake): the source
+// of a component's button sounds and cues.
+AudioSource* SilentAudioSource(SceneObject& object);
 
 } // namespace engine

@@ -4,48 +4,18 @@
 #include "engine/core/JsonValue.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace engine {
 namespace {
 
-struct Setting {
-    const char* name;
-    const char* env;
-    const char* fallback;
-    bool secret;
-};
-
-// The one table of deployment settings; the environment names are the documented ones.
-const Setting kSettings[] = {
-    {"urlType", "TOVRA_URL_TYPE", "Development", false},
-    {"developmentHost", "TOVRA_DEVELOPMENT_HOST", "http://127.0.0.1:8080", false},
-    {"productionHost", "TOVRA_PRODUCTION_HOST", "", false},
-    {"appToken", "TOVRA_APP_TOKEN", "", true},
-    {"connectivityUrl", "TOVRA_CONNECTIVITY_URL", "", false},
-    {"httpConnectTimeoutSeconds", "TOVRA_HTTP_CONNECT_TIMEOUT", "10", false},
-    {"httpStallSeconds", "TOVRA_HTTP_STALL", "30", false},
-    {"httpTimeoutSeconds", "TOVRA_HTTP_TIMEOUT", "60", false},
-    {"httpMaxAnswerBytes", "TOVRA_HTTP_MAX_ANSWER_BYTES", "16777216", false},
-    {"smtpHost", "TOVRA_SMTP_HOST", "", false},
-    {"smtpPort", "TOVRA_SMTP_PORT", "587", false},
-    {"smtpUser", "TOVRA_SMTP_USER", "", false},
-    {"smtpPassword", "TOVRA_SMTP_PASSWORD", "", true},
-    {"smtpFrom", "TOVRA_SMTP_FROM", "", false},
-    {"smtpCaFile", "TOVRA_SMTP_CA_FILE", "", false},
-    {"smtpSecurity", "TOVRA_SMTP_SECURITY", "starttls", false}, // starttls, smtps, or none (loopback only)
-    {"smtpTimeoutSeconds", "TOVRA_SMTP_TIMEOUT", "30", false},
-    {"deviceEmail", "TOVRA_DEVICE_EMAIL", "", false},
-    {"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", false},
-    {"audio", "TOVRA_AUDIO", "", false}, // "none": never open a sound device
-    // "auto", "synthetic", "none" or the path of a V4L2 device.
-    {"webcam", "TOVRA_WEBCAM", "auto", false},
-};
-
 struct State {
     std::mutex mutex;
+    std::vector<const ConfigSetting*> declared;
     bool loaded = false;
     std::map<std::string, std::string, std::less<>> file;
     std::map<std::string, std::string, std::less<>> overrides;
@@ -56,10 +26,20 @@ State& S() {
     return s;
 }
 
-const Setting* Lookup(std::string_view name) {
-    for (auto& s : kSettings)
-        if (name == s.name) return &s;
+const ConfigSetting* LookupLocked(const State& s, std::string_view name) {
+    for (const ConfigSetting* d : s.declared)
+        if (name == d->name) return d;
     return nullptr;
+}
+
+std::string DerivedEnvironmentName(std::string_view name) {
+    // A setting without a declaration still gets a predictable variable: camelCase to TOVRA_SNAKE.
+    std::string env = "TOVRA_";
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') env += '_';
+        env += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return env;
 }
 
 void LoadLocked(State& s) {
@@ -92,63 +72,118 @@ void Config::Load() {
 }
 
 std::string Config::EnvironmentName(std::string_view name) {
-    if (auto* s = Lookup(name)) return s->env;
-    // Settings added without a table row still get a predictable variable: camelCase to TOVRA_SNAKE.
-    std::string env = "TOVRA_";
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') env += '_';
-        env += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-    return env;
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    if (auto* d = LookupLocked(s, name)) return d->environment;
+    return DerivedEnvironmentName(name);
 }
 
 namespace {
-std::string GetLocked(State& s, std::string_view name) {
+
+std::optional<std::string> FindLocked(State& s, std::string_view name, const std::string& environment) {
     if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
-    if (const char* env = std::getenv(Config::EnvironmentName(name).c_str())) return env;
+    if (const char* env = std::getenv(environment.c_str())) return std::string(env);
     if (!s.loaded) LoadLocked(s);
     if (auto it = s.file.find(name); it != s.file.end()) return it->second;
-    if (auto* def = Lookup(name)) return def->fallback;
-    return {};
+    return std::nullopt;
 }
+
+std::optional<int> ParseInt(const std::string& v) {
+    try {
+        std::size_t used = 0;
+        int n = std::stoi(v, &used);
+        if (used == v.size()) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ParseDouble(const std::string& v) {
+    try {
+        std::size_t used = 0;
+        double n = std::stod(v, &used);
+        if (used == v.size()) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ParseBool(const std::string& v) {
+    if (v == "true" || v == "1" || v == "yes") return true;
+    if (v == "false" || v == "0" || v == "no") return false;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::string Config::Get(const ConfigSetting& setting) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return FindLocked(s, setting.name, setting.environment).value_or(setting.fallback);
+}
+
+int Config::GetInt(const ConfigSetting& setting) {
+    return ParseInt(Get(setting)).value_or(ParseInt(setting.fallback).value_or(0));
+}
+
+double Config::GetDouble(const ConfigSetting& setting) {
+    return ParseDouble(Get(setting)).value_or(ParseDouble(setting.fallback).value_or(0));
+}
+
+bool Config::GetBool(const ConfigSetting& setting) {
+    return ParseBool(Get(setting)).value_or(ParseBool(setting.fallback).value_or(false));
+}
 
 std::string Config::Get(std::string_view name) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    std::string value = GetLocked(s, name);
-    // The connectivity check goes to the development host unless one is set.
-    if (value.empty() && name == "connectivityUrl") value = GetLocked(s, "developmentHost");
-    return value;
+    const ConfigSetting* declared = LookupLocked(s, name);
+    auto value = FindLocked(s, name, declared ? declared->environment : DerivedEnvironmentName(name));
+    if (value) return *value;
+    return declared ? declared->fallback : std::string();
 }
 
 int Config::GetInt(std::string_view name, int fallback) {
-    std::string v = Get(name);
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(v, &used);
-        return used == v.size() ? n : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    return ParseInt(Get(name)).value_or(fallback);
 }
 
 double Config::GetDouble(std::string_view name, double fallback) {
-    std::string v = Get(name);
-    try {
-        std::size_t used = 0;
-        double n = std::stod(v, &used);
-        return used == v.size() ? n : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    return ParseDouble(Get(name)).value_or(fallback);
 }
 
 bool Config::GetBool(std::string_view name, bool fallback) {
-    std::string v = Get(name);
-    if (v == "true" || v == "1" || v == "yes") return true;
-    if (v == "false" || v == "0" || v == "no") return false;
-    return fallback;
+    return ParseBool(Get(name)).value_or(fallback);
+}
+
+void Config::Declare(std::span<const ConfigSetting* const> settings) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    for (const ConfigSetting* setting : settings) {
+        auto same = std::find_if(s.declared.begin(), s.declared.end(), [&](const ConfigSetting* d) {
+            return std::string_view(d->name) == setting->name;
+        });
+        if (same != s.declared.end())
+            *same = setting;
+        else
+            s.declared.push_back(setting);
+    }
+}
+
+std::vector<const ConfigSetting*> Config::Declared() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.declared;
+}
+
+std::string Config::Describe() {
+    std::string out;
+    for (const ConfigSetting* d : Declared()) {
+        std::string head = std::string("  ") + d->name + " (" + d->environment;
+        if (*d->fallback) head += std::string(", default ") + d->fallback;
+        head += ")";
+        out += head + "\n      " + d->help + "\n";
+    }
+    return out;
 }
 
 void Config::Override(std::string_view name, std::string value) {
@@ -165,8 +200,10 @@ void Config::ClearOverrides() {
 }
 
 bool Config::IsSecret(std::string_view name) {
-    auto* s = Lookup(name);
-    return s && s->secret;
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    auto* d = LookupLocked(s, name);
+    return d && d->secret;
 }
 
 } // namespace engine

@@ -66,6 +66,20 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     Component* AddComponent(const TypeInfo* type);
+    // The live component of type T on this object, or a new one; prepare runs on a new one only,
+    // after its Awake and OnEnable (which AddComponent runs).
+    template <class T>
+    T* GetOrAddComponent() {
+        if (auto* t = GetComponent<T>()) return t;
+        return AddComponent<T>();
+    }
+    template <class T, class Prepare>
+    T* GetOrAddComponent(Prepare&& prepare) {
+        if (auto* t = GetComponent<T>()) return t;
+        T* added = AddComponent<T>();
+        prepare(*added);
+        return added;
+    }
 
     template <class T>
     T* GetComponent() const {

@@ -23,7 +23,7 @@ std::vector<WebCamDeviceInfo> V4l2Devices() {
 } // namespace
 
 std::vector<WebCamDeviceInfo> WebCam::Devices() {
-    std::string choice = Config::Get("webcam");
+    std::string choice = Config::Get(WebCamSettings::webcam);
     if (choice == "none") return {};
     if (choice == kSyntheticName) return {{kSyntheticName, true}};
     // The synthetic camera's moving test picture is for tests and demos that ask for it: a tablet
@@ -35,7 +35,7 @@ std::vector<WebCamDeviceInfo> WebCam::Devices() {
 
 bool WebCam::RequestPermission() {
     if (!Devices().empty()) return true;
-    Log::Warning("No camera to use (webcam setting \"" + Config::Get("webcam") + "\").");
+    Log::Warning("No camera to use (webcam setting \"" + Config::Get(WebCamSettings::webcam) + "\").");
     return false;
 }
 

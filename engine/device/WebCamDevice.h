@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Config.h"
 #include "engine/render/Color32.h"
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace engine {
+
+namespace WebCamSettings {
+inline constexpr ConfigSetting webcam{
+    "webcam", "TOVRA_WEBCAM", "auto",
+    "auto (a V4L2 camera if there is one), synthetic, none, or a V4L2 device"};
+inline constexpr const ConfigSetting* all[] = {&webcam};
+} // namespace WebCamSettings
 
 // One picture from a camera, RGBA from the top-left.
 struct WebCamFrame {

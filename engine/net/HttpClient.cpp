@@ -302,4 +302,14 @@ void HttpClient::Release(HttpRequest& request) {
     request.owner = nullptr;
 }
 
+HttpClient::Options HttpClient::OptionsFromSettings() {
+    Options o;
+    o.connectTimeoutSeconds = Config::GetDouble(HttpSettings::httpConnectTimeoutSeconds);
+    o.stallSeconds = Config::GetDouble(HttpSettings::httpStallSeconds);
+    o.timeoutSeconds = Config::GetDouble(HttpSettings::httpTimeoutSeconds);
+    o.maxAnswerBytes =
+        static_cast<std::size_t>(std::clamp(Config::GetDouble(HttpSettings::httpMaxAnswerBytes), 0.0, 1e15));
+    return o;
+}
+
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Config.h"
 #include "engine/net/HttpRequest.h"
 
 #include <cstddef>
@@ -8,6 +9,21 @@
 #include <unordered_map>
 
 namespace engine {
+
+// The limits of every request, as the deployment sets them (HttpClient::OptionsFromSettings).
+namespace HttpSettings {
+inline constexpr ConfigSetting httpConnectTimeoutSeconds{
+    "httpConnectTimeoutSeconds", "TOVRA_HTTP_CONNECT_TIMEOUT", "10", "seconds a request may take to connect"};
+inline constexpr ConfigSetting httpStallSeconds{
+    "httpStallSeconds", "TOVRA_HTTP_STALL", "30",
+    "a request fails when less than a byte a second arrives for so long"};
+inline constexpr ConfigSetting httpTimeoutSeconds{"httpTimeoutSeconds", "TOVRA_HTTP_TIMEOUT", "60",
+                                                  "the longest a request may take in all"};
+inline constexpr ConfigSetting httpMaxAnswerBytes{"httpMaxAnswerBytes", "TOVRA_HTTP_MAX_ANSWER_BYTES",
+                                                  "16777216", "a larger answer fails the request"};
+inline constexpr const ConfigSetting* all[] = {&httpConnectTimeoutSeconds, &httpStallSeconds,
+                                               &httpTimeoutSeconds, &httpMaxAnswerBytes};
+} // namespace HttpSettings
 
 // HTTP over libcurl's multi interface. Nothing blocks: requests advance only inside Pump, which the
 // engine calls once per frame on the main thread. Every call must come from that one thread.
@@ -41,6 +57,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Applies to requests started afterwards.
+    // The options of the deployment's settings (HttpSettings::all).
+    static Options OptionsFromSettings();
     void SetOptions(Options value) { options = std::move(value); }
     const Options& GetOptions() const { return options; }
 

@@ -6,8 +6,12 @@ import os
 import tomllib
 
 from . import activities
+from .speech import spoken
 from .page import (BAD, FONT, FONT_BOLD, GOOD, INK, PAGE, LessonError, Page, art_path, fill_rect, image,
                    message, rect, svg_size)
+
+# Seconds the help hand stays where it has just pointed, tapped or dropped.
+HELP_DWELL = 1.0
 
 GENERATED = "// Made by scripts/make_lessons.py from %s: change the source and run the command, not this file."
 
@@ -53,6 +57,7 @@ class Lesson:
     def clip_source(self, name, text):
         if not text.strip():
             raise LessonError("%s: una narración está vacía" % self.source_name)
+        text = spoken(text)
         ogg = "audio/lessons/%s/%s.ogg" % (self.folder, name)
         res = "resources/lessons/%s/%s.json" % (self.folder, name)
         if ogg in self.clips and self.clips[ogg] != text:
@@ -137,7 +142,10 @@ class Lesson:
              "children": page.content},
         ] + page.overlays
         if page.help_steps:
-            page.help_steps.append({"instructionType": "RESET", "delay": 0.4, "fadeTime": 0.5})
+            # The hand rests on each place it shows before it goes on, long enough to be seen there.
+            for step in page.help_steps[1:]:
+                step.setdefault("delay", HELP_DWELL)
+            page.help_steps.append({"instructionType": "RESET", "delay": HELP_DWELL, "fadeTime": 0.5})
             help_clip = page.clip("mano", page.help_text or "Mira la mano y haz lo mismo.", pause=0.2)
             children.append({"id": help_id, "name": "Ayuda", "rect": fill_rect(), "components": [
                 {"type": "engine.ui.CanvasGroup"},

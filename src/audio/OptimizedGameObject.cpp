@@ -37,14 +37,8 @@ engine::Camera* OptimizedGameObject::cachedCamera() {
 }
 
 engine::AudioSource* OptimizedGameObject::cachedAudio() {
-    if (!_cachedAudio && gameObject()) {
-        auto* source = gameObject()->GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = gameObject()->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
-        _cachedAudio = engine::Ref<engine::AudioSource>(source);
-    }
+    if (!_cachedAudio && gameObject())
+        _cachedAudio = engine::Ref<engine::AudioSource>(engine::SilentAudioSource(*gameObject()));
     return _cachedAudio.get();
 }
 

@@ -24,7 +24,8 @@ std::shared_ptr<engine::HttpRequest> Started(std::shared_ptr<engine::HttpRequest
 } // namespace
 
 TovraCommunications::TovraCommunications() {
-    URLType = engine::Config::Get("urlType") == "Production" ? EUrlType::Production : EUrlType::Development;
+    URLType = engine::Config::Get(BackendSettings::urlType) == "Production" ? EUrlType::Production
+                                                                            : EUrlType::Development;
 }
 
 void TovraCommunications::Register(engine::TypeBuilder<TovraCommunications>& t) {
@@ -33,7 +34,7 @@ void TovraCommunications::Register(engine::TypeBuilder<TovraCommunications>& t) 
 }
 
 std::string TovraCommunications::TAK_APP_TOKEN() {
-    return engine::Config::Get("appToken");
+    return engine::Config::Get(BackendSettings::appToken);
 }
 
 std::string TovraCommunications::currentURL() {
@@ -41,9 +42,9 @@ std::string TovraCommunications::currentURL() {
     if (!self) return {};
     switch (self->URLType) {
     case EUrlType::Development:
-        return engine::Config::Get("developmentHost") + "/wsmobile/v1";
+        return engine::Config::Get(BackendSettings::developmentHost) + "/wsmobile/v1";
     case EUrlType::Production:
-        return engine::Config::Get("productionHost") + "/api/wsmobile/v1";
+        return engine::Config::Get(BackendSettings::productionHost) + "/api/wsmobile/v1";
     }
     return {};
 }
@@ -81,8 +82,8 @@ engine::Routine TovraCommunications::CheckInternetConnection(
     Quarn::Framework::Delegates::SimpleDelegate<> connectionOKDelegate,
     Quarn::Framework::Delegates::SimpleDelegate<> noConnectionDelegate) {
     if (Debug()) engine::Log::Info("Checking Internet connection...");
-    std::string url = engine::Config::Get("connectivityUrl");
-    if (url.empty()) url = engine::Config::Get("developmentHost") + "/";
+    std::string url = engine::Config::Get(BackendSettings::connectivityUrl);
+    if (url.empty()) url = engine::Config::Get(BackendSettings::developmentHost);
     auto request = engine::HttpClient::Instance().Get(url);
     co_await request;
     if (request->IsError()) {

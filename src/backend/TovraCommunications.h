@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
+#include "engine/core/Config.h"
 #include "engine/core/Routine.h"
 #include "engine/net/HttpClient.h"
 
@@ -10,6 +11,25 @@
 namespace Tovra::Framework::Managers {
 
 class TovraApp;
+
+// The backend the deployment talks to.
+namespace BackendSettings {
+inline constexpr engine::ConfigSetting urlType{"urlType", "TOVRA_URL_TYPE", "Development",
+                                               "Development or Production: which host the app talks to"};
+inline constexpr engine::ConfigSetting developmentHost{"developmentHost", "TOVRA_DEVELOPMENT_HOST",
+                                                       "http://127.0.0.1:8080",
+                                                       "scheme and host of the development backend"};
+inline constexpr engine::ConfigSetting productionHost{"productionHost", "TOVRA_PRODUCTION_HOST", "",
+                                                      "scheme and host of the production backend"};
+inline constexpr engine::ConfigSetting appToken{
+    "appToken", "TOVRA_APP_TOKEN", "", "the app token the backend asks of every request (32 hex digits)",
+    true};
+inline constexpr engine::ConfigSetting connectivityUrl{
+    "connectivityUrl", "TOVRA_CONNECTIVITY_URL", "",
+    "the address the start-up's connectivity check asks; empty: the development host"};
+inline constexpr const engine::ConfigSetting* all[] = {&urlType, &developmentHost, &productionHost, &appToken,
+                                                       &connectivityUrl};
+} // namespace BackendSettings
 
 enum class EUrlType : int { Development = 0, Production = 1 };
 

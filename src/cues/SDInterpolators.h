@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/SmoothDamp.h"
 
 namespace Quarn::Framework::Utils {
 
@@ -14,13 +15,6 @@ public:
 };
 
 namespace detail {
-// One critically damped step from current toward target, speed unlimited; velocity is updated.
-// A step that would pass the target lands on it with zero velocity.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
-engine::Vector2 SmoothDamp(engine::Vector2 current, engine::Vector2 target, engine::Vector2& velocity,
-                           float smoothTime, float dt);
-engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
-                           float smoothTime, float dt);
 // The shortest signed angle from a to b, degrees, in -180..180.
 float DeltaAngle(float a, float b);
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
@@ -32,7 +26,7 @@ float FrameDelta();
 
 template <class T>
 T SmoothDampOf(T current, T target, T& velocity, float smoothTime, float dt) {
-    return SmoothDamp(current, target, velocity, smoothTime, dt);
+    return engine::SmoothDamp(current, target, velocity, smoothTime, dt);
 }
 } // namespace detail
 

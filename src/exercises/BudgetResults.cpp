@@ -5,6 +5,7 @@
 #include "userdata/LessonTopic.h"
 #include "userdata/UserDataManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -36,6 +37,7 @@ void CueEffectBudgetResult::Register(engine::TypeBuilder<CueEffectBudgetResult>&
     t.Setting("negativeResultSFX", &CueEffectBudgetResult::negativeResultSFX);
     t.Message("CueIn", &CueEffectBudgetResult::CueIn);
     t.Message("CueOut", &CueEffectBudgetResult::CueOut);
+    t.Message("Stop", &CueEffectBudgetResult::Stop);
 }
 
 void CueEffectBudgetResult::Start() {
@@ -50,6 +52,11 @@ void CueEffectBudgetResult::CueIn() {
         screen->lessonTopic().SetValueForKey(budgetResultKey, CalculatorAmounts::ToText(income - expenses));
     const EnhancedAudioClip& answer = income > expenses ? positiveResultSFX : negativeResultSFX;
     if (gameObject()->activeInHierarchy()) StartRoutine(answer.CueIn(cachedAudio()), "CueIn");
+}
+
+void CueEffectBudgetResult::Stop() {
+    StopRoutine("CueIn");
+    if (auto* source = cachedAudio()) source->Stop();
 }
 
 } // namespace Tovra::Framework

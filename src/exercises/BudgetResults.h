@@ -16,7 +16,8 @@ struct BudgetAmounts {
 namespace Tovra::Framework {
 
 // On its entrance, stores the budget result in the current screen's topic and answers with the
-// good sound for a surplus, the other one for anything else.
+// good sound for a surplus, the other one for anything else. "Stop" silences the answer, so that
+// another voice of the screen can speak.
 class CueEffectBudgetResult : public OptimizedGameObject, public ICueEffect {
 public:
     int incomeLessonId = 0;
@@ -31,6 +32,7 @@ public:
 
     void CueIn() override;
     void CueOut() override {}
+    void Stop();
 
     void Start() override;
     static void Register(engine::TypeBuilder<CueEffectBudgetResult>& t);

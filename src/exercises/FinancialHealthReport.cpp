@@ -33,9 +33,14 @@ int FinancialHealthReport::ChooseVerdict(const std::vector<int>& minimums, int t
 }
 
 int FinancialHealthReport::ChooseNextStep(const std::vector<int>& points, int best) {
+    int chosen = static_cast<int>(points.size());
+    int fewest = best;
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (points[i] < best) return static_cast<int>(i);
-    return static_cast<int>(points.size());
+        if (points[i] < fewest) {
+            fewest = points[i];
+            chosen = static_cast<int>(i);
+        }
+    return chosen;
 }
 
 void FinancialHealthReport::OnEnable() {

@@ -8,9 +8,10 @@
 // The financial-health report drawn from a self-check of habits. Each habit's answer is kept as a
 // number of points (0 up to `bestPoints`) under its key of the self-check's topic (the named one when
 // both ids are set, else the current screen's). The total picks the verdict: the last of `verdicts`
-// whose least total (`verdictMinimums`) it reaches. The first habit in the order of `keys` that is
-// short of its best gives the one thing to do next: `nextSteps` holds one per key, then one for
-// when every habit is at its best. The chosen ones are shown and the others hidden whenever the
+// whose least total (`verdictMinimums`) it reaches. The habit with the fewest points gives the one
+// thing to do next (the first in the order of `keys` among equals), so the step is always about a
+// habit the report marks as the place to start: `nextSteps` holds one per key, then one for when
+// every habit is at its best. The chosen ones are shown and the others hidden whenever the
 // report is enabled; each has its voice, said on asking ("SayVerdict", "SayNextStep").
 class FinancialHealthReport : public engine::Component {
 public:
@@ -30,7 +31,7 @@ public:
 
     // The verdict a total reaches, or -1 below the first.
     static int ChooseVerdict(const std::vector<int>& minimums, int total);
-    // The first habit short of its best, or points.size() when none is.
+    // The first habit with the fewest points, or points.size() when every one is at its best.
     static int ChooseNextStep(const std::vector<int>& points, int best);
 
     int verdict() const { return verdict_; }

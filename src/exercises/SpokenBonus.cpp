@@ -21,9 +21,12 @@ void SpokenBonus::Register(engine::TypeBuilder<SpokenBonus>& t) {
     t.Setting("amounts", &SpokenBonus::amounts);
     t.Setting("clips", &SpokenBonus::clips);
     t.Setting("noBonusSFX", &SpokenBonus::noBonusSFX);
+    t.Setting("choiceKeys", &SpokenBonus::choiceKeys);
+    t.Setting("noBonusChosenSFX", &SpokenBonus::noBonusChosenSFX);
     t.Setting("goal", &SpokenBonus::goal);
     t.Setting("goalMessages", &SpokenBonus::goalMessages);
     t.Message("Say", &SpokenBonus::Say);
+    t.Message("Chose", &SpokenBonus::Chose);
     t.Message("Stop", &SpokenBonus::Stop);
 }
 
@@ -31,6 +34,18 @@ const EnhancedAudioClip* SpokenBonus::ClipFor(int amount) const {
     for (std::size_t i = 0; i < amounts.size() && i < clips.size(); ++i)
         if (amounts[i] == amount) return &clips[i];
     return nullptr;
+}
+
+bool SpokenBonus::AllChosen() const {
+    if (choiceKeys.empty()) return false;
+    for (const std::string& k : choiceKeys)
+        if (!chosen_.contains(k)) return false;
+    return true;
+}
+
+void SpokenBonus::Chose(const std::string& choiceKey) {
+    chosen_.insert(choiceKey);
+    Say();
 }
 
 void SpokenBonus::Stop() {
@@ -54,7 +69,9 @@ void SpokenBonus::Say() {
             m.Send();
         return;
     }
-    const EnhancedAudioClip* clip = bonus > 0 ? ClipFor(bonus) : &noBonusSFX;
+    const EnhancedAudioClip* clip = bonus > 0     ? ClipFor(bonus)
+                                    : AllChosen() ? &noBonusChosenSFX
+                                                  : &noBonusSFX;
     if (!clip) {
         // The screen names the amounts its learner can reach; one it missed is a content fault.
         engine::Log::Warning("SpokenBonus on '" + gameObject()->Path() + "' has no clip for " +

@@ -4,23 +4,23 @@
 #include "engine/core/Log.h"
 
 std::string Emailer::SmtpServerAdress() {
-    return engine::Config::Get("smtpHost");
+    return engine::Config::Get(MailSettings::smtpHost);
 }
 
 std::string Emailer::SenderAdress() {
-    return engine::Config::Get("smtpFrom");
+    return engine::Config::Get(MailSettings::smtpFrom);
 }
 
 std::string Emailer::SenderPassword() {
-    return engine::Config::Get("smtpPassword");
+    return engine::Config::Get(MailSettings::smtpPassword);
 }
 
 engine::SmtpAccount Emailer::Account(const std::string& smptServerAdress, const std::string& senderAdress,
                                      const std::string& password) {
     engine::SmtpAccount account;
     account.host = smptServerAdress;
-    account.port = engine::Config::GetInt("smtpPort", 587);
-    const std::string security = engine::Config::Get("smtpSecurity");
+    account.port = engine::Config::GetInt(MailSettings::smtpPort);
+    const std::string security = engine::Config::Get(MailSettings::smtpSecurity);
     if (security == "smtps")
         account.security = engine::SmtpSecurity::Smtps;
     else if (security == "none")
@@ -28,12 +28,12 @@ engine::SmtpAccount Emailer::Account(const std::string& smptServerAdress, const 
     else
         account.security = engine::SmtpSecurity::StartTls;
     if (!password.empty()) {
-        account.user = engine::Config::Get("smtpUser");
+        account.user = engine::Config::Get(MailSettings::smtpUser);
         if (account.user.empty()) account.user = senderAdress;
         account.password = password;
     }
-    account.caFile = engine::Config::Get("smtpCaFile");
-    account.timeoutSeconds = engine::Config::GetDouble("smtpTimeoutSeconds", 30);
+    account.caFile = engine::Config::Get(MailSettings::smtpCaFile);
+    account.timeoutSeconds = engine::Config::GetDouble(MailSettings::smtpTimeoutSeconds);
     return account;
 }
 

@@ -152,15 +152,8 @@ engine::Routine WebCamPhoto::StartCamera() {
 engine::Routine WebCamPhoto::Snapshot() {
     if (rawImage && webCamTexture) rawImage->texture = webCamTexture->texture();
     engine::Ref<engine::AudioSource> tick;
-    if (counterText) {
-        engine::SceneObject* holder = counterText->gameObject();
-        auto* source = holder->GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = holder->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
-        tick = engine::Ref<engine::AudioSource>(source);
-    }
+    if (counterText)
+        tick = engine::Ref<engine::AudioSource>(engine::SilentAudioSource(*counterText->gameObject()));
     // Without a camera (permission refused) the picture stays black.
     if (rawImage && webCamTexture) rawImage->color = engine::Color::White();
     SetFlashAlpha(flashCanvasGroup, 0);

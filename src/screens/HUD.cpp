@@ -46,10 +46,7 @@ void HUD::Start() {
 }
 
 engine::AudioSource* HUD::Audio() {
-    if (auto* source = GetComponent<engine::AudioSource>()) return source;
-    auto* source = gameObject()->AddComponent<engine::AudioSource>();
-    source->playOnAwake = false;
-    return source;
+    return engine::SilentAudioSource(*gameObject());
 }
 
 void HUD::PlayEnableSound() {

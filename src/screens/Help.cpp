@@ -185,8 +185,7 @@ void Help::Register(engine::TypeBuilder<Help>& t) {
 }
 
 engine::CanvasGroup* Help::Group() {
-    auto* g = GetComponent<engine::CanvasGroup>();
-    return g ? g : gameObject()->AddComponent<engine::CanvasGroup>();
+    return gameObject()->GetOrAddComponent<engine::CanvasGroup>();
 }
 
 void Help::Awake() {

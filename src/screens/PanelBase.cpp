@@ -34,6 +34,7 @@ void PanelBase::Register(engine::TypeBuilder<PanelBase>& t) {
     t.Message("ShowImmediate", &PanelBase::ShowImmediate);
     t.Message("CueIn", &PanelBase::CueIn);
     t.Message("Hide", &PanelBase::Hide);
+    t.Message("SayAgain", &PanelBase::SayAgain);
 }
 
 // Flat tangents throughout: each segment eases along 3s² − 2s³.
@@ -72,11 +73,7 @@ void PanelBase::Play(const std::shared_ptr<engine::AudioClip>& clip) {
     if (!clip) return;
     auto* source = audio_.get();
     if (!source) {
-        source = GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = gameObject()->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
+        source = engine::SilentAudioSource(*gameObject());
         audio_ = engine::Ref<engine::AudioSource>(source);
     }
     source->SetClip(clip);
@@ -105,6 +102,10 @@ engine::Routine PanelBase::ShowRoutine(float delay) {
     }
     SetDimmer(dimmerColor_);
     SetScale(1);
+}
+
+void PanelBase::SayAgain() {
+    if (current.get() == this) Play(showAudioCLip);
 }
 
 void PanelBase::Hide() {

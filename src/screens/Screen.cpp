@@ -34,34 +34,6 @@ namespace {
 const char* kMainMenuScene = "00 Menu Principal";
 constexpr float kFadeSeconds = 0.25f;
 
-bool IsLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
-}
-
-// The date a whole number of seconds later; a screen is left within days, so day steps suffice.
-DateTime AddSeconds(DateTime d, std::int64_t seconds) {
-    if (seconds <= 0) return d;
-    std::int64_t inDay = d.hour * 3600 + d.minute * 60 + d.second + seconds;
-    std::int64_t days = inDay / 86400;
-    inDay %= 86400;
-    d.hour = static_cast<int>(inDay / 3600);
-    d.minute = static_cast<int>(inDay / 60 % 60);
-    d.second = static_cast<int>(inDay % 60);
-    for (; days > 0 && d < DateTime::MaxValue(); --days) {
-        if (++d.day <= DaysInMonth(d.year, d.month)) continue;
-        d.day = 1;
-        if (++d.month <= 12) continue;
-        d.month = 1;
-        ++d.year;
-    }
-    return d;
-}
-
 void SetUsable(const engine::Ref<engine::Button>& b, bool usable) {
     if (auto* button = b.get()) button->interactable = usable;
 }
@@ -356,7 +328,7 @@ void Screen::ReportAnalyticsAndProgress() {
     // well); the end date follows from it, so dates and play time always agree.
     const double elapsed = std::max(0.0, engine::Time::unscaledTime() - beginRealTime_);
     const auto seconds = static_cast<std::int64_t>(std::nearbyint(elapsed)); // halves to even
-    endDate = AddSeconds(beginDate, seconds);
+    endDate = beginDate.AddSeconds(seconds);
     LessonTopic& topic = lessonTopic();
     topic.begin_date = DateTimeUtils::DateTimeToPHPString(beginDate);
     topic.end_date = DateTimeUtils::DateTimeToPHPString(endDate);

@@ -21,15 +21,8 @@ void CueEffectStartTextInput::Register(engine::TypeBuilder<CueEffectStartTextInp
 
 void CueEffectStartTextInput::Awake() {
     if (!targetInputField) targetInputField = engine::Ref<CustomInputField>(GetComponent<CustomInputField>());
-    if (CustomInputField* field = targetInputField.get()) {
-        engine::SceneObject* obj = field->gameObject();
-        auto* source = obj->GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = obj->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
-        targetAudioSource = engine::Ref<engine::AudioSource>(source);
-    }
+    if (CustomInputField* field = targetInputField.get())
+        targetAudioSource = engine::Ref<engine::AudioSource>(engine::SilentAudioSource(*field->gameObject()));
 }
 
 void CueEffectStartTextInput::CueIn() {

@@ -224,6 +224,27 @@ std::int64_t DateTime::TotalSeconds() const {
     return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+DateTime DateTime::AddSeconds(std::int64_t seconds) const {
+    const std::int64_t last = MaxValue().TotalSeconds();
+    const std::int64_t from = TotalSeconds();
+    const std::int64_t total = seconds > 0 ? (seconds > last - from ? last : from + seconds)
+                                           : (-seconds > from ? 0 : from + seconds);
+    const std::int64_t days = total / 86400, inDay = total % 86400;
+    // Years of 400 from 1 March of year 0, so that a leap day ends its year.
+    const std::int64_t z = days + 306;
+    const std::int64_t era = z / 146097, dayOfEra = z % 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int m = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    return DateTime{static_cast<int>(era * 400 + yearOfEra + (m <= 2 ? 1 : 0)),
+                    m,
+                    static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1),
+                    static_cast<int>(inDay / 3600),
+                    static_cast<int>(inDay / 60 % 60),
+                    static_cast<int>(inDay % 60)};
+}
+
 std::string DateTimeUtils::DateTimeToPHPString(const DateTime& d) {
     return fmt::format("{0}-{1:02}-{2:02} {3:02}:{4:02}:{5:02}", d.year, d.month, d.day, d.hour, d.minute,
                        d.second);

@@ -23,6 +23,8 @@ struct DateTime {
 
     // Seconds since 0001-01-01 00:00:00.
     std::int64_t TotalSeconds() const;
+    // The date so many seconds later (earlier when negative), held within MinValue..MaxValue.
+    DateTime AddSeconds(std::int64_t seconds) const;
 
     friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };

@@ -1,7 +1,5 @@
 #include "userdata/TovraPluginBridge.h"
 
-#include "engine/core/Config.h"
-
 std::string TovraPluginBridge::GetUserEmail() {
-    return engine::Config::Get("deviceEmail");
+    return engine::Config::Get(DeviceSettings::deviceEmail);
 }

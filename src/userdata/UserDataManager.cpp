@@ -115,7 +115,7 @@ void UserDataManager::SaveUserData() {
 }
 
 void UserDataManager::HandleDeveloperKeys(bool downArrow, bool upArrow) {
-    if (!(downArrow || upArrow) || !engine::Config::GetBool("developerKeys", false)) return;
+    if (!(downArrow || upArrow) || !engine::Config::GetBool(UserDataSettings::developerKeys)) return;
     if (downArrow) {
         tempUserData().userDict.Clear();
         engine::Log::Info("progress removed");

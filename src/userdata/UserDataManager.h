@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MonoSingleton.h"
+#include "engine/core/Config.h"
 #include "userdata/TempUserData.h"
 
 #include <memory>
@@ -9,6 +10,14 @@
 namespace engine {
 class Texture;
 }
+
+// The hardware-key developer toggles (HandleDeveloperKeys).
+namespace UserDataSettings {
+inline constexpr engine::ConfigSetting developerKeys{
+    "developerKeys", "TOVRA_DEVELOPER_KEYS", "false",
+    "true: the down arrow clears the signed-in user's data; the up arrow also deletes every user file"};
+inline constexpr const engine::ConfigSetting* all[] = {&developerKeys};
+} // namespace UserDataSettings
 
 // The class-wide entry point to the signed-in user's data. The held data outlives scene loads and
 // the component itself.

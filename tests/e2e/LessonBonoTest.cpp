@@ -1,7 +1,8 @@
 // The family bonus lesson "03 Bono" as a learner lives it: signed in, from the module menu's tile to
 // its closing screen. What the family commits to, sorted; doña Lupe's bonus worked out on the
 // calculator (the town chosen by default says there is no bonus yet, a wrong count says its own
-// amount, her family's says what she receives); the learner's own family in town; what to buy
+// amount, her family's says what she receives); a family in town, then the learner's own, which gets
+// no bonus and still goes on; what to buy
 // first, a part put aside, the neighbour's promise refused, where to collect it; the quiz. Online,
 // the lesson reaches tovra-backend processed, with the choices and the bonus in the learner's file,
 // and the menu's tile shows "Finalizado".
@@ -67,12 +68,18 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "3/Contenido/Resultado/Bono \"" << Money("6,780.00") << "\"\n"
       << shot("03_lupe_bono.png") << "wait 12\n"
       << Next(4)
-      // 4. The learner's family, in town: two at the school, one in seventh grade.
+      // 4. A family in town: two at the school, one in seventh grade. Begun again, the learner's own
+      // family has only a small child, which brings no bonus in town: said so, and the lesson goes on.
       << "wait 2\n"
       << tap(4, "ZonaCiudad", 3) << tap(4, "Escuela2", 3) << tap(4, "Colegio1", 2) << "expect-text " << c
       << "4/Contenido/Resultado/Bono \"" << Money("5,100.00") << "\"\n"
       << shot("04_tu_familia.png") << "wait 4\n"
-      << Next(5);
+      << "click Canvas/HUD/BarraTitulo/Repetir\n"
+      << "until-active " << c << "4 5\n"
+      << "wait 2\n"
+      << tap(4, "ZonaCiudad", 3) << tap(4, "Salud1", 3) << tap(4, "Escuela0", 3) << tap(4, "Colegio0", 10)
+      << "expect-text " << c << "4/Contenido/Resultado/Bono \"\"\n"
+      << shot("04_tu_familia_sin_bono.png") << Next(5);
     // 5. What to buy first.
     const char* plan[][2] = {{"Utiles", "Primero"},   {"Celular", "Esperar"},  {"Zapatos", "Primero"},
                              {"Refresco", "Esperar"}, {"Medicina", "Primero"}, {"Dulces", "Esperar"}};
@@ -93,8 +100,8 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       // 7. Not lent on a promise.
       << tap(7, "No", 2) << shot("07_prestar.png") << "wait 6\n"
       << Next(8)
-      // 8. Not with a stranger: at the bank.
-      << tap(8, "ConUnExtrano", 7) << tap(8, "EnElBanco", 2) << shot("08_cobrar.png") << "wait 6\n"
+      // 8. Not with a stranger: at the cooperative.
+      << tap(8, "ConUnExtrano", 7) << tap(8, "Cooperativa", 2) << shot("08_cobrar.png") << "wait 6\n"
       << Next(9)
       // 9. The quiz: three right, one wrong.
       << "until-active " << c << "9/Contenido/Pregunta1 15\n"
@@ -109,6 +116,17 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("[Error]"), std::string::npos) << result.output;
 
+    // Where the bonus is written (the result card's amount): the amount, or, for a family that gets
+    // none, "Sin bono" in dark letters until another answer.
+    const engine::Color32 ink{0x26, 0x46, 0x53, 255}, green{0x2a, 0x9d, 0x8f, 255};
+    auto bonusLine = [&](const std::string& picture, engine::Color32 colour) {
+        return Count(run.Load(picture), 870, 475, 1190, 545, colour);
+    };
+    EXPECT_GT(bonusLine("04_tu_familia.png", green), 1000);
+    EXPECT_LT(bonusLine("04_tu_familia.png", ink), 50);
+    EXPECT_GT(bonusLine("04_tu_familia_sin_bono.png", ink), 1000);
+    EXPECT_LT(bonusLine("04_tu_familia_sin_bono.png", green), 50);
+
     auto doc = LearnerFile(dir / "data", kIdCode);
     ASSERT_TRUE(doc);
     Topics topics = LessonTopics((*doc)["user_json"], 3);
@@ -122,7 +140,7 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     const std::map<std::string, std::string> lupe{
         {"zona", "rural"}, {"salud", "1"}, {"escuela", "2"}, {"colegio", "1"}, {"bono", "6780"}};
     const std::map<std::string, std::string> mine{
-        {"zona", "urbana"}, {"escuela", "2"}, {"colegio", "1"}, {"bono", "5100"}};
+        {"zona", "urbana"}, {"salud", "1"}, {"escuela", "0"}, {"colegio", "0"}, {"bono", "0"}};
     for (auto& [topic, chosen] : {std::pair{3, lupe}, {4, mine}}) {
         auto answers = Answers(*topics.byId[topic]);
         for (auto& [key, value] : chosen)
@@ -131,7 +149,7 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     EXPECT_EQ(Answers(*topics.byId[5])["Celular"], "esperar");
     EXPECT_EQ(Answers(*topics.byId[6])["ahorrado"], "1000");
     EXPECT_EQ(Answers(*topics.byId[7])["respuesta"], "no");
-    EXPECT_EQ(Answers(*topics.byId[8])["respuesta"], "en_el_banco");
+    EXPECT_EQ(Answers(*topics.byId[8])["respuesta"], "cooperativa");
     auto quiz = Answers(*topics.byId[9]);
     EXPECT_EQ(quiz["bien_3"], "0");
     EXPECT_EQ(quiz["pregunta_4"], "no");

@@ -34,9 +34,11 @@ const std::string kAddress = "marta@example.org";
 const std::string kReportFile = "Salud Financiera_" + kAddress + ".jpg";
 const std::string kDiplomaFile = "Diploma_" + kAddress + ".jpg";
 const Color32 kRefusalRed{0xe7, 0x6f, 0x51, 255};
-// The welcome's green band of a finished course, at the bottom of the screen.
+// The welcome's green band of a finished course, under Empezar; and the strip along the bottom edge,
+// which it keeps clear of.
 const Color32 kCourseGreen{0x2a, 0x9d, 0x8f, 255};
-constexpr int kCourseBand[] = {200, 740, 1080, 790};
+constexpr int kCourseBand[] = {200, 665, 1080, 715};
+constexpr int kBottomEdge[] = {0, 750, 1280, 800};
 // The refusal's band, between the address and the pictures.
 constexpr int kRefusalBand[] = {60, 302, 850, 358};
 
@@ -58,11 +60,6 @@ std::vector<std::string> Offline(int smtpPort) {
             "TOVRA_AUDIO=none",
             "SDL_VIDEODRIVER=dummy",
             "SDL_AUDIODRIVER=dummy"};
-}
-
-void WriteLearnerFile(const fs::path& data, const UserData& learner) {
-    ASSERT_TRUE(engine::Files::WriteAtomic((data / ("userDataCache_" + kIdCode + ".db")).string(),
-                                           engine::Json::ToJson(UserDataContainer(learner))));
 }
 
 // A JPEG of the mail's attachment, decoded; an empty texture when it is none.
@@ -126,14 +123,15 @@ TEST(LessonSaludFinanciera, PlayedOfflineItsPicturesWaitInTheOutboxAndGoToTheTyp
     s << "wait 12\n"
       << shot("02_autoevaluacion_elogio.png") << "wait 2\n"
       << Next(3)
-      // 3. The report: a total of 5 goes a good way; debts and budget are fine, saving is next.
+      // 3. The report: a total of 5 goes a good way; debts and budget are fine, saving half way, and
+      // no emergency fund yet: that is the next step.
       << "until-active " << report << "Veredicto2 5\n"
       << "until-active " << report << "Habito1/RespuestaAVeces 2\n"
       << "until-active " << report << "Habito3/RespuestaNo 2\n"
-      << "until-active " << report << "Siguiente/Paso3 2\n"
+      << "until-active " << report << "Siguiente/Paso4 2\n"
       << "expect-text " << report
-      << "Siguiente/Paso3 \"Tu próximo paso: Guarda un poco cada semana, aunque sean 20 "
-      << "lempiras.\"\n"
+      << "Siguiente/Paso4 \"Tu próximo paso: Junta poco a poco, para emergencias, lo que gastas en un "
+      << "mes.\"\n"
       << "expect-text " << report << "Encabezado/Nombre \"Marta Rivera\"\n"
       << "wait 32\n"
       << shot("03_reporte.png") << "click " << report << "Habito3/RespuestaNo\n"
@@ -316,4 +314,7 @@ TEST(LessonSaludFinanciera, TheWelcomeTellsALearnerWhoFinishedEveryLesson) {
     EXPECT_GT(Count(run.Load("bienvenida_curso.png"), kCourseBand[0], kCourseBand[1], kCourseBand[2],
                     kCourseBand[3], kCourseGreen),
               20000);
+    EXPECT_LT(Count(run.Load("bienvenida_curso.png"), kBottomEdge[0], kBottomEdge[1], kBottomEdge[2],
+                    kBottomEdge[3], kCourseGreen),
+              100);
 }

@@ -81,7 +81,8 @@ def build(page):
         sprite, (w, h) = money_picture(page, v)
         r, c = divmod(i, cols)
         cx, cy = 760 + c * 220, 230 + r * 100
-        label = [] if v in COINS else [page.text("Valor", "L %d" % v, w / 2, h / 2, w - 20, h - 20, size=30,
+        # Right of the bill's oval, above its dot, as the teller machine's bills have it.
+        label = [] if v in COINS else [page.text("Valor", "L %d" % v, w / 2 + 19, h / 2 - 6, w - 72, 48, size=27,
                                                  bold=True, color="#3b2a10")]
         same = [k for k, x in enumerate(money) if x == v]
         name = "L%d" % v if len(same) == 1 else "L%d_%d" % (v, same.index(i) + 1)

@@ -1,7 +1,7 @@
 """Things dragged into the group they belong to ("lo necesito", "lo quiero"): each right drop stays
 in its group and says its own praise; a wrong one goes back and the group says its help. When all
 are in, the praise for the whole activity. Each thing's group is kept under its name in the
-screen's topic.
+screen's topic once it is there (a wrong drop that went back keeps nothing).
 
     actividad = "arrastrar"
     grupos = [
@@ -21,7 +21,10 @@ from ..widgets import praise, say_messages
 
 KIND = "arrastrar"
 
-ITEM = 118  # an item's picture box, canvas pixels
+# A thing's card, its picture above its word, canvas pixels; the slots of the groups take its size.
+CARD_W, CARD_H = 124, 150
+GAP = 10
+GROUPS_BOTTOM = 555
 
 
 def build(page):
@@ -47,7 +50,7 @@ def build(page):
 
     # The groups side by side, each with a slot per thing that belongs there.
     gw = (1160 - 30 * (len(groups) - 1)) / len(groups)
-    gh = 560 - top
+    gh = GROUPS_BOTTOM - top
     group_ids = {}
     for gi, g in enumerate(groups):
         gid = page.oid("grupo_" + g["id"])
@@ -55,14 +58,17 @@ def build(page):
         cx = 60 + gw / 2 + gi * (gw + 30)
         cy = top + gh / 2
         count = sum(1 for t in things if t["va"] == g["id"])
-        cols = max(1, min(count, int((gw - 20) // (ITEM + 14))))
+        cols = max(1, min(count, int((gw - 20) // (CARD_W + GAP))))
         rows = math.ceil(count / cols)
+        if rows * (CARD_H + GAP) - GAP > gh - 90:
+            raise LessonError("%s: no caben %d cosas en el grupo \"%s\"; pon menos" % (page.where(), count,
+                                                                                     g["nombre"]))
         slots, slot_refs = [], []
         for k in range(count):
             r, c = divmod(k, cols)
-            sx = gw / 2 + (c - (cols - 1) / 2) * (ITEM + 14)
-            sy = 86 + (gh - 86) / 2 + (r - (rows - 1) / 2) * (ITEM + 14)
-            slots.append(page.obj("Lugar%d" % (k + 1), rect(sx, sy, ITEM, ITEM), [], oid=page.oid("lugar")))
+            sx = gw / 2 + (c - (cols - 1) / 2) * (CARD_W + GAP)
+            sy = 84 + (gh - 84) / 2 + (r - (rows - 1) / 2) * (CARD_H + GAP)
+            slots.append(page.obj("Lugar%d" % (k + 1), rect(sx, sy, CARD_W, CARD_H), [], oid=page.oid("lugar")))
             slot_refs.append(ref(slots[-1]["id"]))
         header = [page.picture("Dibujo", g["dibujo"], 50, 42, 70, 70),
                   page.text("Nombre", g["nombre"], gw / 2 + 20, 42, gw - 120, 56, size=32, bold=True, color=INK)]
@@ -72,28 +78,32 @@ def build(page):
             "maxDoppedObjectsCount": count, "hideObjectOnDrop": False, "cancelDropIfWrongDropTarget": True,
             "cancelDropSFX": help_clip, "dropTransforms": slot_refs, "audioClips": []}}
         page.content.append(page.obj(pascal(g["id"]), rect(cx, cy, gw, gh),
-                                     [image(color="#ffffff", sprite=FRAME, sliced=True, raycast=True), target,
-                                      {"type": "DropEffectSetUserData", "settings": {
-                                          "valueForDroppedObjectKey": g["id"]}}],
+                                     [image(color="#ffffff", sprite=FRAME, sliced=True, raycast=True), target],
                                      header + slots, oid=gid))
         page.voices.append(gid)
 
-    # The things in a row below, each a picture with its word.
+    # The things in a row below, each a card with its picture and its word.
     n = len(things)
     step = min(150, (CONTINUE_RIGHT - 60) / n)
+    if step < CARD_W + 4:
+        raise LessonError("%s: no caben %d cosas en una fila; pon menos" % (page.where(), n))
     for i, t in enumerate(things):
         iid = item_ids[i]
         cx = 60 + step / 2 + i * step
         praise_clip = page.clip("cosa_" + pascal(t["nombre"]).lower(), page.need("elogio", src=t),
                                 end=[message(counter, "Step")])
         page.silence_later(group_ids[t["va"]], praise_clip, keep=(group_ids[t["va"]],))
-        word = page.text("Nombre", t["nombre"], ITEM / 2, ITEM + 4, ITEM + 24, 34, size=24, bold=True, color=INK)
-        pic = page.picture("Dibujo", t["dibujo"], ITEM / 2, ITEM / 2 - 8, ITEM - 16, ITEM - 24)
-        page.content.append(page.obj(pascal(t["nombre"]), rect(cx, 640, ITEM, ITEM), [
+        word = page.text("Nombre", t["nombre"], CARD_W / 2, CARD_H - 24, CARD_W - 8, 34, size=22, bold=True,
+                         color=INK)
+        pic_h = CARD_H - 56
+        pic = page.picture("Dibujo", t["dibujo"], CARD_W / 2, 8 + pic_h / 2, CARD_W - 20, pic_h)
+        page.content.append(page.obj(pascal(t["nombre"]), rect(cx, GROUPS_BOTTOM + 16 + CARD_H / 2, CARD_W, CARD_H), [
             image(color="#ffffff", sprite=FRAME, sliced=True, raycast=True),
             {"type": "engine.ui.CanvasGroup"},
             {"type": "DraggeableItem", "settings": {
-                "dropTarget": ref(group_ids[t["va"]], "DropTarget"), "draggedSFX": praise_clip}}],
+                "dropTarget": ref(group_ids[t["va"]], "DropTarget"), "draggedSFX": praise_clip}},
+            # Kept only once it is in its group: a wrong drop goes back and stores nothing.
+            {"type": "DragEffectSetUserData", "settings": {"key": pascal(t["nombre"]), "value": t["va"]}}],
             [pic, word], oid=iid))
     page.overlays.append(page.obj("Pasos", rect(0, 0, 0, 0), [{"type": "Tovra.Framework.ActivitySteps", "settings": {
         "steps": n, "items": [ref(i) for i in item_ids], "doneMessages": say_messages(good)}}], oid=counter))

@@ -60,7 +60,8 @@ def build(page):
     page.overlays.append(page.obj("Calculadora", {"anchorMin": [0, 0], "anchorMax": [0, 0]},
                                   [{"type": "Tovra.Framework.SavingsCalculator", "settings": settings}], oid=calc))
     clicks = [call(calc, setter), call(calc, "DisplayValues")] + page.say(good)
-    b = page.button("BotonCalcular", "Calcular", "calculadora", 380, 560, 300, 110, clicks, color=GOOD, oid=button,
+    # As tall as the budget's button, so that its picture shows.
+    b = page.button("BotonCalcular", "Calcular", "calculadora", 380, 565, 300, 130, clicks, color=GOOD, oid=button,
                     size=32, label_color="#ffffff")
     b["active"] = False
     b["components"].append({"type": "CueEffectScale", "settings": {"startScale": [0.6, 0.6, 1],

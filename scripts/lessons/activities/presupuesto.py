@@ -12,6 +12,7 @@ is missing, expenses minus income, under "faltante".
     falta = { dibujo = "carmen_preocupada", narracion = "Cuidado: ... faltan ..." }
 """
 from ..page import BAD, GOOD, INK, LessonError, call, image, message, rect
+from ._cajero import Bands
 
 KIND = "presupuesto"
 
@@ -50,14 +51,16 @@ def build(page):
     # The line under them that a subtraction is written with.
     page.content.append(page.obj("Raya", rect(360, 455, 560, 5), [image(color=INK)]))
 
-    # The answer, one card for each outcome; the voice of the one that comes shows it.
+    # The answer, one card for each outcome; the voice of the one that comes shows it, its words on a
+    # band below as every answer of a lesson has them.
     answers = {}
+    bands = Bands(page, 490, 705, 900)
     for side, word, colour, stored in (("sobra", "Sobran", GOOD, key), ("falta", "Faltan", BAD, "faltante")):
         src = page.need(side, dict)
         card, amount = page.oid("tarjeta_" + side), page.oid("monto_" + side)
-        clip = page.clip(side, page.need("narracion", str, src), start=[
-            message(card, "CueIn", "Activate"), message(amount, "UpdateFromUserData")],
-            end=[message("screen", "Done")])
+        clip = bands.clip(side, "Banda" + word, page.need("narracion", str, src), colour,
+                          end=[message("screen", "Done")])
+        clip["playbackStartMessages"] = [message(card, "CueIn", "Activate"), message(amount, "UpdateFromUserData")]
         page.silence_later(budget, clip, keep=(budget,))
         answers[side] = clip
         page.content.append(page.card(word, 950, 420, 480, 420, oid=card, extra=[
@@ -80,6 +83,7 @@ def build(page):
             "budgetRseultLessonId": lesson, "budgetResultLessonTopicId": page.topic,
             "budgetResultKey": "faltante"}}], oid=budget))
     page.voices.append(budget)
+    bands.finish()
 
     # Subtracting once is the activity: the button goes and the answer stays.
     clicks = [call(button, "SetActive", "false"), call(budget, "CueIn")]

@@ -21,8 +21,9 @@ def build(page):
         raise LessonError("%s: de 2 a 5 preguntas" % page.where())
     score = page.oid("puntaje")
     right_label, wrong_label = page.oid("bien"), page.oid("mal")
-    # Above the score it asks the learner to look at.
-    final = praise(page, centre=(640, 575))
+    # Where the questions were, once the last has gone: nothing left under it, and the score it
+    # asks the learner to look at below.
+    final = praise(page, centre=(640, 420), width=1000, size=32)
     # The score, bottom left: ticks and crosses counted.
     page.content.append(page.card("Puntaje", 300, 700, 460, 84, oid=score, children=[
         page.picture("Bien", "marca_bien", 50, 42, 56, 56),
@@ -33,8 +34,8 @@ def build(page):
                                            "wrongText": ref(wrong_label, "engine.ui.Text"),
                                            "rightSFX": page.sound("Sfx_Correcto"), "wrongSFX": page.sound("Sfx_Error")}}]))
     group_ids = [page.oid("pregunta") for _ in questions]
-    # The praise for the whole quiz comes where the last answer's voice ends; the score moves up
-    # out of its way.
+    # Each answer's voice ends by taking its question away; the next question comes, or after the
+    # last the praise for the whole quiz.
     for n, q in enumerate(questions, 1):
         gid = group_ids[n - 1]
         answer = str(page.need("respuesta", src=q)).strip().lower()
@@ -43,8 +44,8 @@ def build(page):
         yes = answer != "no"
         # Not an activation of this group: a narration resets its messages' activations when it
         # begins, which would show this group again. It scales out and hides itself.
-        after = ([message(gid, "CueOut"), message(group_ids[n], "CueIn", "Activate")] if n < len(questions)
-                 else say_messages(final))
+        after = [message(gid, "CueOut")] + ([message(group_ids[n], "CueIn", "Activate")] if n < len(questions)
+                                            else say_messages(final))
         good = page.voice("Bien%d" % n, "bien_%d" % n, page.need("elogio", src=q), end=after)
         bad = page.voice("Mal%d" % n, "mal_%d" % n, page.need("ayuda", src=q), end=after)
         ask = page.clip("pregunta_%d" % n, page.need("pregunta", src=q))

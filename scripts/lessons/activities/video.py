@@ -15,6 +15,7 @@ import os
 
 from .. import fonts
 from ..page import LessonError, call, fill_rect, image, message, rect, ref
+from ..speech import spoken
 from ..widgets import praise, say_messages
 
 KIND = "video"
@@ -95,7 +96,9 @@ def cards(page):
             raise LessonError("%s: el texto de la tarjeta %d no cabe en el video; acórtalo" % (page.where(), n))
         if not said.strip():
             raise LessonError("%s: la tarjeta %d no dice nada" % (page.where(), n))
-        out.append({k: c[k] for k in ("dibujo", "texto", "narracion", "color") if k in c})
+        card = {k: c[k] for k in ("dibujo", "texto", "narracion", "color") if k in c}
+        card["narracion"] = spoken(said)
+        out.append(card)
     if not out:
         raise LessonError("%s: un video con tarjetas tiene al menos una" % page.where())
     return out

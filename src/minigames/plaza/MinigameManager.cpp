@@ -74,14 +74,8 @@ float MinigameManager::StepDisplayMoney(float shown, int total) {
 }
 
 engine::AudioSource* MinigameManager::cachedAudio() {
-    if (!_cachedAudio && gameObject()) {
-        auto* source = gameObject()->GetComponent<engine::AudioSource>();
-        if (!source) {
-            source = gameObject()->AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-        }
-        _cachedAudio = engine::Ref<engine::AudioSource>(source);
-    }
+    if (!_cachedAudio && gameObject())
+        _cachedAudio = engine::Ref<engine::AudioSource>(engine::SilentAudioSource(*gameObject()));
     return _cachedAudio.get();
 }
 

@@ -103,6 +103,21 @@ TEST_F(AudioSourceTest, DeactivatedOrDestroyedObjectStopsItsSourceAndAnInactiveO
     EXPECT_EQ(system->VoiceCount(), 0u);
 }
 
+TEST_F(AudioSourceTest, ASilentSourceIsTheObjectsOwnWhenItHasOneElseANewOneThatWaitsToBeTold) {
+    EXPECT_EQ(SilentAudioSource(*source->gameObject()), source);
+    EXPECT_TRUE(source->playOnAwake); // the object's own keeps its settings
+
+    SceneObject* mute = h.Create("Mute");
+    AudioSource* added = SilentAudioSource(*mute);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(SilentAudioSource(*mute), added);
+    EXPECT_EQ(mute->GetComponents<AudioSource>().size(), 1u);
+    added->SetClip(Clip(1.0));
+    mute->SetActive(false);
+    mute->SetActive(true);
+    EXPECT_FALSE(added->isPlaying());
+}
+
 TEST_F(AudioSourceTest, ListenerPauseHoldsSourcesThatDoNotIgnoreIt) {
     auto* helper = h.Create("Help")->AddComponent<AudioSource>();
     helper->SetClip(Clip(1.0));

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -444,30 +445,46 @@ TEST(StoredSettingsTest, AnUnreadableFileIsLoggedAndTheAppGoesOn) {
     EXPECT_EQ(*Files::Read(StoredSettings::FilePath() + ".unreadable-2"), "[2]");
 }
 
+// Settings as a subsystem declares them beside its code.
+constexpr engine::ConfigSetting kHost{"developmentHost", "TOVRA_DEVELOPMENT_HOST", "http://127.0.0.1:8080",
+                                      "the backend"};
+constexpr engine::ConfigSetting kStall{"httpStallSeconds", "TOVRA_HTTP_STALL", "30", "stall limit"};
+constexpr engine::ConfigSetting kKeys{"developerKeys", "TOVRA_DEVELOPER_KEYS", "false", "developer keys"};
+constexpr engine::ConfigSetting kKind{"urlType", "TOVRA_URL_TYPE", "Development", "which host"};
+constexpr engine::ConfigSetting kPort{"smtpPort", "TOVRA_SMTP_PORT", "587", "mail port"};
+constexpr engine::ConfigSetting kMailHost{"smtpHost", "TOVRA_SMTP_HOST", "", "mail server"};
+constexpr engine::ConfigSetting kToken{"appToken", "TOVRA_APP_TOKEN", "", "app token", true};
+constexpr engine::ConfigSetting kConnect{"httpConnectTimeoutSeconds", "TOVRA_HTTP_CONNECT_TIMEOUT", "10",
+                                         "connect"};
+constexpr const engine::ConfigSetting* kDeclared[] = {&kHost, &kStall,    &kKeys,  &kKind,
+                                                      &kPort, &kMailHost, &kToken, &kConnect};
+
 TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {
     Harness h;
+    engine::Config::Declare(kDeclared);
     Files::WriteAtomic(
         h.dataDir() + "/settings.json",
         R"({"developmentHost": "http://127.0.0.1:9000", "httpStallSeconds": 12, "developerKeys": true})");
     engine::Config::Load();
-    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:9000");
-    EXPECT_EQ(engine::Config::GetInt("httpStallSeconds", 0), 12);
-    EXPECT_TRUE(engine::Config::GetBool("developerKeys", false));
-    EXPECT_EQ(engine::Config::Get("urlType"), "Development");
-    EXPECT_EQ(engine::Config::GetInt("smtpPort", 0), 587);
+    EXPECT_EQ(engine::Config::Get(kHost), "http://127.0.0.1:9000");
+    EXPECT_EQ(engine::Config::GetInt(kStall), 12);
+    EXPECT_TRUE(engine::Config::GetBool(kKeys));
+    EXPECT_EQ(engine::Config::Get(kKind), "Development");
+    EXPECT_EQ(engine::Config::GetInt(kPort), 587);
     EXPECT_EQ(engine::Config::GetInt("smtpHost", 25), 25); // empty: the fallback
-    // The connectivity check goes to the development host unless told otherwise.
-    EXPECT_EQ(engine::Config::Get("connectivityUrl"), "http://127.0.0.1:9000");
+    // By name, a declared setting reads the same as through its declaration.
+    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:9000");
+    EXPECT_EQ(engine::Config::GetInt("smtpPort", 0), 587);
 
     ::setenv("TOVRA_DEVELOPMENT_HOST", "http://127.0.0.1:7000", 1);
-    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:7000");
+    EXPECT_EQ(engine::Config::Get(kHost), "http://127.0.0.1:7000");
     engine::Config::Override("developmentHost", "http://127.0.0.1:6000");
-    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:6000");
+    EXPECT_EQ(engine::Config::Get(kHost), "http://127.0.0.1:6000");
     ::unsetenv("TOVRA_DEVELOPMENT_HOST");
     engine::Config::ClearOverrides();
-    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:9000");
+    EXPECT_EQ(engine::Config::Get(kHost), "http://127.0.0.1:9000");
 
-    EXPECT_EQ(engine::Config::EnvironmentName("smtpPassword"), "TOVRA_SMTP_PASSWORD");
+    EXPECT_EQ(engine::Config::EnvironmentName("smtpPassword"), "TOVRA_SMTP_PASSWORD"); // undeclared: derived
     EXPECT_EQ(engine::Config::EnvironmentName("httpConnectTimeoutSeconds"), "TOVRA_HTTP_CONNECT_TIMEOUT");
     EXPECT_TRUE(engine::Config::IsSecret("appToken"));
     EXPECT_FALSE(engine::Config::IsSecret("developmentHost"));
@@ -475,7 +492,28 @@ TEST(ConfigTest, SettingsFileThenEnvironmentThenOverrides) {
     Files::WriteAtomic(h.dataDir() + "/settings.json", "[not an object");
     engine::Config::Load();
     EXPECT_TRUE(engine::Log::Contains("cannot be read", engine::LogLevel::Warning));
-    EXPECT_EQ(engine::Config::Get("developmentHost"), "http://127.0.0.1:8080");
+    EXPECT_EQ(engine::Config::Get(kHost), "http://127.0.0.1:8080");
+}
+
+TEST(ConfigTest, DeclaredSettingsKeepTheirOrderAndADeclarationAgainReplacesItsName) {
+    // Declared settings are kept by address: they live as long as the program.
+    static constexpr engine::ConfigSetting again{"urlType", "TOVRA_URL_TYPE", "Production",
+                                                 "which host, again"};
+    static constexpr const engine::ConfigSetting* more[] = {&again};
+    engine::Config::Declare(kDeclared);
+    engine::Config::Declare(more);
+    auto declared = engine::Config::Declared();
+    ASSERT_GE(declared.size(), std::size(kDeclared));
+    EXPECT_STREQ(declared[0]->name, "developmentHost");
+    EXPECT_EQ(declared[3], &again);
+    EXPECT_EQ(std::count_if(declared.begin(), declared.end(),
+                            [](auto* d) { return std::string_view(d->name) == "urlType"; }),
+              1);
+    const std::string text = engine::Config::Describe();
+    EXPECT_NE(text.find("  urlType (TOVRA_URL_TYPE, default Production)\n      which host, again\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  appToken (TOVRA_APP_TOKEN)\n"), std::string::npos) << text;
 }
 
 } // namespace

@@ -120,3 +120,22 @@ TEST_F(BudgetTest, AmountsAreWrittenInTheDevicesCultureSoItReadsThemBackExactly)
     EXPECT_EQ(stored, "1234,25");
     EXPECT_EQ(readBack, 123425);
 }
+
+// Another voice of the screen that begins silences the answer: one waiting to start never does.
+TEST_F(BudgetTest, StopSilencesTheAnswerBeforeItStarts) {
+    Store(kIncomeTopic, "Ingresos", "2000");
+    Store(kOutcomeTopic, "Gastos", "1500");
+    auto* effect = MakeEffect();
+    auto* card = h.Create("Sobran", canvas);
+    card->SetActive(false);
+    Message shown;
+    shown.target = engine::Ref<engine::SceneObject>(card);
+    shown.activation = EActivation::Activate;
+    effect->positiveResultSFX.startPause = 1;
+    effect->positiveResultSFX.playbackStartMessages = {shown};
+    engine::SendMessage(effect->gameObject(), "CueIn", engine::Receiver::Required);
+    h.StepFrames(2);
+    EXPECT_TRUE(engine::SendMessage(effect->gameObject(), "Stop", engine::Receiver::Required));
+    h.StepSeconds(1.5);
+    EXPECT_FALSE(card->activeSelf());
+}

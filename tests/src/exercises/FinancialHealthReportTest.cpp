@@ -1,5 +1,5 @@
 // The financial-health report drawn from the self-check's answers: the verdict by the total, the
-// next step from the first habit short of its best, and the voices of the ones shown.
+// next step from the weakest habit, and the voices of the ones shown.
 #include "CalculatorFixture.h"
 
 #include "exercises/FinancialHealthReport.h"
@@ -59,7 +59,7 @@ struct ReportTest : CalculatorFixture {
 
 } // namespace
 
-TEST(FinancialHealthReportChoice, TheVerdictIsTheLastReachedAndTheStepTheFirstHabitShortOfItsBest) {
+TEST(FinancialHealthReportChoice, TheVerdictIsTheLastReachedAndTheStepTheWeakestHabit) {
     const std::vector<int> minimums{0, 4, 7};
     struct Case {
         int total, verdict;
@@ -68,8 +68,11 @@ TEST(FinancialHealthReportChoice, TheVerdictIsTheLastReachedAndTheStepTheFirstHa
         EXPECT_EQ(FinancialHealthReport::ChooseVerdict(minimums, c.total), c.verdict) << c.total;
     EXPECT_EQ(FinancialHealthReport::ChooseVerdict({2, 5}, 1), -1) << "below the first";
 
-    EXPECT_EQ(FinancialHealthReport::ChooseNextStep({2, 1, 0}, 2), 1);
+    // A habit with no points comes before one half way, whatever their order; among equals, the first.
+    EXPECT_EQ(FinancialHealthReport::ChooseNextStep({2, 1, 0}, 2), 2);
     EXPECT_EQ(FinancialHealthReport::ChooseNextStep({0, 2, 2}, 2), 0);
+    EXPECT_EQ(FinancialHealthReport::ChooseNextStep({1, 2, 1}, 2), 0);
+    EXPECT_EQ(FinancialHealthReport::ChooseNextStep({2, 1, 2, 0}, 2), 3);
     EXPECT_EQ(FinancialHealthReport::ChooseNextStep({2, 2, 2}, 2), 3) << "all at their best";
 }
 
@@ -81,13 +84,13 @@ TEST_F(ReportTest, ShowsTheChosenVerdictAndStepFromTheSelfChecksTopicAndSaysThem
     auto* report = Make();
     h.StepFrames(1);
     EXPECT_EQ(Shown(report->verdicts), 1) << "a total of 3";
-    EXPECT_EQ(Shown(report->nextSteps), 1) << "saving is the first short of its best";
+    EXPECT_EQ(Shown(report->nextSteps), 2) << "no emergency fund yet: the weakest habit";
 
     report->SayVerdict();
     report->SayNextStep();
     EXPECT_EQ(report->verdictVoices[1]->GetComponent<VoiceProbe>()->heard,
               (std::vector<std::string>{"Stop", "CueIn"}));
-    EXPECT_EQ(report->nextStepVoices[1]->GetComponent<VoiceProbe>()->heard,
+    EXPECT_EQ(report->nextStepVoices[2]->GetComponent<VoiceProbe>()->heard,
               (std::vector<std::string>{"Stop", "CueIn"}));
     EXPECT_TRUE(report->verdictVoices[0]->GetComponent<VoiceProbe>()->heard.empty());
 

@@ -82,3 +82,34 @@ TEST_F(SpokenBonusTest, AnAmountWithoutAClipIsKeptButNotSaid) {
     EXPECT_EQ(Kept(), "3060");
     EXPECT_TRUE(h.LogContains("no clip for 3060"));
 }
+
+// A learner's own family may have no child that counts: once every choice was made on the screen,
+// no bonus is an answer of its own, not the help to go on choosing. What the topic kept from an
+// earlier visit is no choice made now.
+TEST_F(SpokenBonusTest, NoBonusOnceEveryChoiceIsMadeSaysSoInPlaceOfTheHelp) {
+    voice->choiceKeys = {"zona", "salud", "escuela", "colegio"};
+    auto& topic = screen->lessonTopic();
+    for (const char* k : {"zona", "salud", "escuela", "colegio"})
+        topic.SetValueForKey(k, "0");
+    auto choose = [&](const char* k) {
+        EnhancedAudioClip::current.reset();
+        EXPECT_TRUE(
+            engine::SendMessage(voice->gameObject(), "Chose", std::string(k), engine::Receiver::Required));
+    };
+    calc->SetRuralZone(false);
+    calc->SetSaludKidCount(2);
+    for (const char* k : {"zona", "salud", "escuela"}) {
+        choose(k);
+        ASSERT_TRUE(EnhancedAudioClip::current);
+        EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->noBonusSFX))
+            << "still to answer after " << k;
+    }
+    choose("colegio");
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->noBonusChosenSFX));
+    EXPECT_EQ(Kept(), "0");
+
+    Say(true, 1, 0, 0);
+    ASSERT_TRUE(EnhancedAudioClip::current);
+    EXPECT_TRUE(EnhancedAudioClip::current->IsSameClip(voice->clips[0])) << "a bonus is said as before";
+}

@@ -123,3 +123,27 @@ TEST(DateTimeUtils, SecondsCountAcrossDaysAndLeapYears) {
     EXPECT_FALSE(DateTime::Make(1900, 2, 29));
     EXPECT_TRUE(DateTime::Make(2000, 2, 29));
 }
+
+TEST(DateTimeUtils, AddingSecondsCrossesDaysMonthsLeapDaysAndYearsAndStopsAtTheEnds) {
+    struct Case {
+        DateTime from;
+        std::int64_t seconds;
+        DateTime to;
+    };
+    const Case cases[] = {
+        {{2019, 3, 5, 9, 5, 3}, 0, {2019, 3, 5, 9, 5, 3}},
+        {{2019, 3, 5, 23, 59, 59}, 1, {2019, 3, 6, 0, 0, 0}},
+        {{2020, 2, 28, 12, 0, 0}, 86400, {2020, 2, 29, 12, 0, 0}},
+        {{2019, 2, 28, 12, 0, 0}, 86400, {2019, 3, 1, 12, 0, 0}},
+        {{2100, 2, 28, 0, 0, 0}, 86400, {2100, 3, 1, 0, 0, 0}},
+        {{2000, 2, 28, 0, 0, 0}, 86400, {2000, 2, 29, 0, 0, 0}},
+        {{2019, 12, 31, 23, 0, 0}, 7200, {2020, 1, 1, 1, 0, 0}},
+        {{2020, 3, 1, 0, 0, 0}, -1, {2020, 2, 29, 23, 59, 59}},
+        {{2019, 1, 1}, 365LL * 86400, {2020, 1, 1}},
+        {{9999, 12, 31, 23, 0, 0}, 7200, DateTime::MaxValue()},
+        {{1, 1, 1, 0, 0, 5}, -10, DateTime::MinValue()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.from.AddSeconds(c.seconds), c.to)
+            << DateTimeUtils::DateTimeToPHPString(c.from) << " + " << c.seconds;
+}
