@@ -18,10 +18,6 @@ namespace {
 
 const engine::Color kClear{0, 0, 0, 0};
 
-engine::Color Lerp(engine::Color a, engine::Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 } // namespace
 
 void PanelBase::Register(engine::TypeBuilder<PanelBase>& t) {
@@ -121,7 +117,7 @@ void PanelBase::Pop(const AnimationCurve& scale, engine::Color dimFrom, engine::
                     void (*done)(PanelBase&)) {
     auto step = [&scale, dimFrom, dimTo](PanelBase& p, float u) {
         p.SetScale(scale.Evaluate(u));
-        p.SetDimmer(Lerp(dimFrom, dimTo, u));
+        p.SetDimmer(engine::Color::Lerp(dimFrom, dimTo, u));
     };
     step(*this, 0);
     engine::Tween::Value(0, 1, kPopSeconds, engine::WhileAlive(this, step), this)

@@ -164,9 +164,7 @@ void SpecialKeyboardKey::ScaleTo(engine::Vector3 scale, float duration) {
     scaling_ = engine::Tween::Value(
                    0, 1, duration,
                    [t, start, scale](float x) {
-                       const float s = x * x * (3 - 2 * x);
-                       t->localScale = {start.x + (scale.x - start.x) * s, start.y + (scale.y - start.y) * s,
-                                        start.z + (scale.z - start.z) * s};
+                       t->localScale = engine::Vector3::Lerp(start, scale, x * x * (3 - 2 * x));
                    },
                    this)
                    .SetEase(engine::Ease::Linear)
@@ -184,11 +182,7 @@ void SpecialKeyboardKey::ColorTo(engine::Color color, float duration) {
     const engine::Color start = g->color;
     colouring_ = engine::Tween::Value(
                      0, 1, duration,
-                     [g, start, color](float k) {
-                         g->color = {start.r + (color.r - start.r) * k, start.g + (color.g - start.g) * k,
-                                     start.b + (color.b - start.b) * k, start.a + (color.a - start.a) * k};
-                     },
-                     g)
+                     [g, start, color](float k) { g->color = engine::Color::Lerp(start, color, k); }, g)
                      .SetEase(engine::Ease::Linear)
                      .OnComplete([g, color] { g->color = color; });
 }
