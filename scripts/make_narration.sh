@@ -50,6 +50,8 @@ clips=(
   "entrar_archivo_danado|Tu información en esta tableta está dañada. Pide ayuda a un adulto. Puede revisarla en Sincronización, en la pantalla de inicio."
   "entrar_clave_mal|La contraseña no es correcta. Vuelve a intentar."
   "menu_elige|Elige una lección o un juego."
+  # The module menu with nobody signed in.
+  "menu_sin_cuenta|Para hacer las lecciones, primero entra a tu cuenta. Toca Entrar. Los juegos puedes jugarlos ahora."
   # Registration: one clip a step.
   "registro_identidad|Vamos a registrarte. Toca el cuadro y escribe tu número de identidad. Son trece números."
   "registro_nombres|Ahora escribe tus nombres."

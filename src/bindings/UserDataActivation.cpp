@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
@@ -20,6 +21,7 @@ TOVRA_REGISTER_TYPE(InteractableFromKeyPresenceInUserData, "InteractableFromKeyP
 TOVRA_REGISTER_TYPE(NonInteractableFromKeyPresenceInUserData, "NonInteractableFromKeyPresenceInUserData");
 TOVRA_REGISTER_TYPE(SetToggleGoupFromUserData, "SetToggleGoupFromUserData");
 TOVRA_REGISTER_TYPE(SetRawImageTextureFromUserData, "SetRawImageTextureFromUserData");
+TOVRA_REGISTER_TYPE(SignedInLearnerGate, "SignedInLearnerGate");
 
 namespace {
 
@@ -171,4 +173,26 @@ void SetRawImageTextureFromUserData::UpdateFromUserData() {
         // A damaged picture leaves the one shown; the rest of the screen goes on.
         engine::Log::Warning("SetRawImageTextureFromUserData: the value of '" + key + "' is not a picture.");
     }
+}
+
+// ---- SignedInLearnerGate ----
+
+void SignedInLearnerGate::Register(engine::TypeBuilder<SignedInLearnerGate>& t) {
+    t.Setting("withLearner", &SignedInLearnerGate::withLearner);
+    t.Setting("withoutLearner", &SignedInLearnerGate::withoutLearner);
+    t.Setting("needLearner", &SignedInLearnerGate::needLearner);
+}
+
+bool SignedInLearnerGate::LearnerSignedIn() {
+    return !UserDataManager::GetStringForkey("Usuario.NumeroIdentidad", "").empty();
+}
+
+void SignedInLearnerGate::Start() {
+    const bool signedIn = LearnerSignedIn();
+    for (auto& o : withLearner)
+        if (auto* object = o.get()) object->SetActive(signedIn);
+    for (auto& o : withoutLearner)
+        if (auto* object = o.get()) object->SetActive(!signedIn);
+    for (auto& b : needLearner)
+        if (auto* button = b.get()) button->interactable = signedIn;
 }

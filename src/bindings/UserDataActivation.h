@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class RawImage;
 class SceneObject;
 class Toggle;
@@ -117,4 +118,21 @@ public:
 
 protected:
     void OnEnable() override;
+};
+
+// A screen that differs with a signed-in learner and without one (before anyone signs in the held
+// data is the device's anonymous user, whose identity number is empty): on its first frame it shows
+// `withLearner` or `withoutLearner` and makes the buttons of `needLearner` usable only with a learner.
+class SignedInLearnerGate : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> withLearner;
+    std::vector<engine::Ref<engine::SceneObject>> withoutLearner;
+    std::vector<engine::Ref<engine::Button>> needLearner;
+
+    static bool LearnerSignedIn();
+
+    static void Register(engine::TypeBuilder<SignedInLearnerGate>& t);
+
+protected:
+    void Start() override;
 };

@@ -3,6 +3,7 @@
 #include "core/TovraDebug.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/ImageCodec.h"
 
@@ -30,6 +31,13 @@ void TovraApp::ResetForTests() {
     internetAvailable_ = false;
     instance.Reset();
     applicationIsQuitting = false;
+}
+
+const TovraSettings* TovraApp::LoadedSettings() {
+    const TovraApp* app = instance.get();
+    if (app && app->settings) return app->settings.get();
+    // The resource cache keeps the asset, so the pointer stays good for the caller's use.
+    return engine::Resources::Load<TovraSettings>("TovraSettings").get();
 }
 
 void TovraApp::Initialize(bool isInternetAvailable) {

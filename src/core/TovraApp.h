@@ -26,12 +26,11 @@ public:
 
     static bool isInitialized() { return isInitialized_; }
     static bool internetAvailable() { return internetAvailable_; }
-    // The settings of the app manager already in the scenes; null without one. Asking for the
-    // instance instead would make a manager without settings, which then starts a connectivity check.
-    static const TovraSettings* LoadedSettings() {
-        const TovraApp* app = instance.get();
-        return app ? app->settings.get() : nullptr;
-    }
+    // The settings of the app manager already in the scenes; without one (a scene played on its
+    // own), the shipped settings asset it would hold; null only when that is missing too. Asking for
+    // the instance instead would make a manager without settings, which then starts a connectivity
+    // check.
+    static const TovraSettings* LoadedSettings();
     static void Initialize(bool isInternetAvailable);
 
     void InternetConnectionOKDelegate();

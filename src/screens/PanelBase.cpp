@@ -31,6 +31,7 @@ void PanelBase::Register(engine::TypeBuilder<PanelBase>& t) {
     t.Message("ShowImmediate", &PanelBase::ShowImmediate);
     t.Message("CueIn", &PanelBase::CueIn);
     t.Message("Hide", &PanelBase::Hide);
+    t.Message("SayAgain", &PanelBase::SayAgain);
 }
 
 // Flat tangents throughout: each segment eases along 3s² − 2s³.
@@ -95,6 +96,10 @@ engine::Routine PanelBase::ShowRoutine(float delay) {
         p.SetDimmer(p.dimmerColor_);
         p.SetScale(1);
     });
+}
+
+void PanelBase::SayAgain() {
+    if (current.get() == this) Play(showAudioCLip);
 }
 
 void PanelBase::Hide() {

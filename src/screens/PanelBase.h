@@ -41,6 +41,9 @@ public:
     void ShowImmediate() { Show(0); }
     void CueIn() { Show(0); }
     void Hide();
+    // Plays the show clip again from its start, for a repeat button shared by several panels: only
+    // the panel on show (the current one) speaks.
+    void SayAgain();
 
     engine::Image* dimmer() const { return dimmer_.get(); }
 

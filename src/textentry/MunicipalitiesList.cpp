@@ -8,7 +8,6 @@
 #include "textentry/Utf8Chars.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -103,10 +102,6 @@ void MunicipalitiesList::LoadMunicipalities() {
     if (municipalitiesLoaded) return;
     municipalitiesLoaded = true;
     const TovraSettings* settings = Managers::TovraApp::LoadedSettings();
-    // A scene played on its own has no app manager; the settings asset is the same one it would hold.
-    std::shared_ptr<TovraSettings> asset;
-    if (!settings && (asset = engine::Resources::Load<TovraSettings>("TovraSettings")))
-        settings = asset.get();
     if (!settings) {
         engine::Log::Error("MunicipalitiesList on '" + name() + "' found no settings; no suggestions.");
         return;

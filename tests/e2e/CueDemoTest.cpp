@@ -6,24 +6,13 @@
 
 #include <sstream>
 
+using e2e::HandSkinPixels;
 using e2e::Near;
 using engine::Color32;
 
 namespace {
 
 constexpr int kTolerance = 6;
-
-// The hand's skin, finger up or pressed; nothing else of the scene has its hue.
-int SkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
-            Color32 c = t.GetPixel(x, y);
-            int gb = c.g - c.b;
-            n += c.r > 220 && c.g > 170 && c.g < 215 && c.b > 135 && c.b < 180 && gb > 20 && gb < 45;
-        }
-    return n;
-}
 
 const Color32 kBackground{0x1d, 0x27, 0x33, 255};
 const Color32 kFadeColour{0xe0, 0x7a, 0x5f, 255};
@@ -91,11 +80,11 @@ TEST(CueDemo, ScriptedRunShowsTheEffectsAndTheHelpHandAtTheirMoments) {
 
     // The hand taps the button, then drags the coin toward the bank; a tap anywhere hides it.
     auto tap = folder.Load("5_tap.png");
-    EXPECT_GT(SkinPixels(tap, 540, 640, 760, 800), 500);
-    EXPECT_EQ(SkinPixels(tap, 0, 0, 1280, 500), 0);
+    EXPECT_GT(HandSkinPixels(tap, 540, 640, 760, 800), 500);
+    EXPECT_EQ(HandSkinPixels(tap, 0, 0, 1280, 500), 0);
     auto drag = folder.Load("6_drag.png");
-    EXPECT_GT(SkinPixels(drag, 300, 540, 940, 760), 500);
-    EXPECT_EQ(SkinPixels(drag, 540, 720, 760, 800), 0);
+    EXPECT_GT(HandSkinPixels(drag, 300, 540, 940, 760), 500);
+    EXPECT_EQ(HandSkinPixels(drag, 540, 720, 760, 800), 0);
     auto closed = folder.Load("7_closed.png");
-    EXPECT_EQ(SkinPixels(closed, 0, 0, 1280, 800), 0);
+    EXPECT_EQ(HandSkinPixels(closed, 0, 0, 1280, 800), 0);
 }

@@ -66,7 +66,8 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "wait 2\n"
       << "click Canvas/HUD/BarraTitulo/Ayuda\n"
       << "wait 2\n"
-      << shot("03_necesito_mano.png") << "click " << c << "3/Encabezado\n"
+      << shot("03_necesito_mano.png") << "wait 0.1\n" // a tap at once would close the help in the picture
+      << "click " << c << "3/Encabezado\n"
       << "wait 0.5\n"
       << "drag " << c << "3/Contenido/Frijoles " << c << "3/Contenido/Quiero\n"
       << "wait 1\n"
@@ -149,6 +150,10 @@ TEST(LessonAhorro, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     EXPECT_GT(
         Count(run.Load("10_menu_finalizado.png"), kTile[0], kTile[1], kTile[2], kTile[3], kFinishedGreen),
         1500);
+
+    // The help hand shows the drag over the screen, and a tap takes it away.
+    EXPECT_GT(e2e::HandSkinPixels(run.Load("03_necesito_mano.png"), 0, 90, 1280, 800), 500);
+    EXPECT_LT(e2e::HandSkinPixels(run.Load("03_necesito_ayuda.png"), 0, 90, 1280, 800), 100);
 
     // The learner's file: one topic per screen with its dates and play time, the answers, accepted.
     auto text = engine::Files::Read((dir / "data" / ("userDataCache_" + kIdCode + ".db")).string());

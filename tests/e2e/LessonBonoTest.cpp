@@ -116,6 +116,17 @@ TEST(LessonBono, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("[Error]"), std::string::npos) << result.output;
 
+    // Where the bonus is written (the result card's amount): the amount, or, for a family that gets
+    // none, "Sin bono" in dark letters until another answer.
+    const engine::Color32 ink{0x26, 0x46, 0x53, 255}, green{0x2a, 0x9d, 0x8f, 255};
+    auto bonusLine = [&](const std::string& picture, engine::Color32 colour) {
+        return Count(run.Load(picture), 870, 475, 1190, 545, colour);
+    };
+    EXPECT_GT(bonusLine("04_tu_familia.png", green), 1000);
+    EXPECT_LT(bonusLine("04_tu_familia.png", ink), 50);
+    EXPECT_GT(bonusLine("04_tu_familia_sin_bono.png", ink), 1000);
+    EXPECT_LT(bonusLine("04_tu_familia_sin_bono.png", green), 50);
+
     auto doc = LearnerFile(dir / "data", kIdCode);
     ASSERT_TRUE(doc);
     Topics topics = LessonTopics((*doc)["user_json"], 3);

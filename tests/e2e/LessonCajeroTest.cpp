@@ -71,7 +71,8 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "wait 2\n"
       << "click Canvas/HUD/BarraTitulo/Ayuda\n"
       << "wait 2\n"
-      << shot("02_meter_mano.png") << "click " << c << "2/Encabezado\n"
+      << shot("02_meter_mano.png") << "wait 0.1\n" // a tap at once would close the help in the picture
+      << "click " << c << "2/Encabezado\n"
       << "wait 0.5\n"
       << shot("02_meter.png") << "drag " << c << "2/Contenido/Tarjeta " << c << "2/Contenido/Cajero\n"
       << "wait 2\n"
@@ -83,7 +84,8 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
       << "click Canvas/HUD/BarraTitulo/Ayuda\n"
       << "wait 2\n"
       << shot("03_pin_mano.png") << "wait 1\n"
-      << shot("03_pin_mano_2.png") << "click " << c << "3/Encabezado\n"
+      << shot("03_pin_mano_2.png") << "wait 0.1\n" // a tap at once would close the help in the picture
+      << "click " << c << "3/Encabezado\n"
       << "wait 0.5\n"
       << Keypad(3, kPin.substr(0, 2)) << "expect-text " << atm3 << "Pantalla/Clave \"**\"\n"
       << "click " << atm3 << "Teclado/Aceptar\n"
@@ -173,6 +175,11 @@ TEST(LessonCajero, PlayedFromTheMenuToItsEndItIsSavedSentAndMarkedFinished) {
     EXPECT_GT(band("04_cartera.png", kPraiseGreen), 10000);
     EXPECT_LT(band("04_monto.png", kRefusalRed) + band("04_monto.png", kPraiseGreen), 100)
         << "no band before the learner did anything";
+    // The help hand shows the drag and the keys, and a tap takes it away.
+    for (const char* shown : {"02_meter_mano.png", "03_pin_mano.png", "03_pin_mano_2.png"})
+        EXPECT_GT(e2e::HandSkinPixels(run.Load(shown), 0, 90, 1280, 800), 500) << shown;
+    for (const char* gone : {"02_meter.png", "03_pin_corto.png"})
+        EXPECT_LT(e2e::HandSkinPixels(run.Load(gone), 0, 90, 1280, 800), 100) << gone;
 
     // The learner's file: a topic per screen with dates and play times, the answers, accepted; the
     // PIN only as how many digits it had.

@@ -9,24 +9,13 @@
 
 #include <sstream>
 
+using e2e::HandSkinPixels;
 using e2e::Near;
 using engine::Color32;
 
 namespace {
 
 constexpr int kTolerance = 8;
-
-// The hand's skin, finger up or pressed (the badge's rim comes near it: look below the badge).
-int SkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
-            Color32 c = t.GetPixel(x, y);
-            int gb = c.g - c.b;
-            n += c.r > 220 && c.g > 170 && c.g < 215 && c.b > 135 && c.b < 180 && gb > 20 && gb < 45;
-        }
-    return n;
-}
 
 // Inside the continue and help buttons, clear of their labels.
 constexpr int kContinueX = 1010, kContinueY = 745;
@@ -97,10 +86,10 @@ TEST(LessonDemo, ContinueWaitsForTheNarrationThenFadesOnHelpShowsAndExitSavesThe
     // tap closes the help.
     EXPECT_TRUE(Near(second.GetPixel(kHelpX, kHelpY), kHelpUsable, kTolerance));
     auto help = folder.Load("5_help.png");
-    EXPECT_GT(SkinPixels(help, 560, 355, 720, 520), 500);
+    EXPECT_GT(HandSkinPixels(help, 560, 355, 720, 520), 500);
     EXPECT_TRUE(Near(help.GetPixel(kHelpX, kHelpY), kLocked, kTolerance));
     auto closed = folder.Load("6_closed.png");
-    EXPECT_EQ(SkinPixels(closed, 560, 355, 720, 520), 0);
+    EXPECT_EQ(HandSkinPixels(closed, 560, 355, 720, 520), 0);
     EXPECT_TRUE(Near(closed.GetPixel(kHelpX, kHelpY), kHelpUsable, kTolerance));
 
     // Exit saved the learner (nobody signed in: the device's anonymous user) with both topics.

@@ -70,6 +70,12 @@ inline UserData Learner(const std::string& idCode, const std::string& password) 
     return u;
 }
 
+// The learner's file on the tablet, as an earlier registration or sign-in left it.
+inline void WriteLearnerFile(const std::filesystem::path& data, const UserData& learner) {
+    ASSERT_TRUE(engine::Files::WriteAtomic((data / ("userDataCache_" + learner.id_code + ".db")).string(),
+                                           engine::Json::ToJson(UserDataContainer(learner))));
+}
+
 // From the start screen: the identity number and the password (letters and digits), the welcome,
 // the module menu.
 inline std::string SignInToTheMenu(const std::string& idCode, const std::string& password) {

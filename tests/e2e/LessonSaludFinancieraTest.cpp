@@ -34,9 +34,11 @@ const std::string kAddress = "marta@example.org";
 const std::string kReportFile = "Salud Financiera_" + kAddress + ".jpg";
 const std::string kDiplomaFile = "Diploma_" + kAddress + ".jpg";
 const Color32 kRefusalRed{0xe7, 0x6f, 0x51, 255};
-// The welcome's green band of a finished course, at the bottom of the screen.
+// The welcome's green band of a finished course, under Empezar; and the strip along the bottom edge,
+// which it keeps clear of.
 const Color32 kCourseGreen{0x2a, 0x9d, 0x8f, 255};
-constexpr int kCourseBand[] = {200, 740, 1080, 790};
+constexpr int kCourseBand[] = {200, 665, 1080, 715};
+constexpr int kBottomEdge[] = {0, 750, 1280, 800};
 // The refusal's band, between the address and the pictures.
 constexpr int kRefusalBand[] = {60, 302, 850, 358};
 
@@ -58,11 +60,6 @@ std::vector<std::string> Offline(int smtpPort) {
             "TOVRA_AUDIO=none",
             "SDL_VIDEODRIVER=dummy",
             "SDL_AUDIODRIVER=dummy"};
-}
-
-void WriteLearnerFile(const fs::path& data, const UserData& learner) {
-    ASSERT_TRUE(engine::Files::WriteAtomic((data / ("userDataCache_" + kIdCode + ".db")).string(),
-                                           engine::Json::ToJson(UserDataContainer(learner))));
 }
 
 // A JPEG of the mail's attachment, decoded; an empty texture when it is none.
@@ -317,4 +314,7 @@ TEST(LessonSaludFinanciera, TheWelcomeTellsALearnerWhoFinishedEveryLesson) {
     EXPECT_GT(Count(run.Load("bienvenida_curso.png"), kCourseBand[0], kCourseBand[1], kCourseBand[2],
                     kCourseBand[3], kCourseGreen),
               20000);
+    EXPECT_LT(Count(run.Load("bienvenida_curso.png"), kBottomEdge[0], kBottomEdge[1], kBottomEdge[2],
+                    kBottomEdge[3], kCourseGreen),
+              100);
 }

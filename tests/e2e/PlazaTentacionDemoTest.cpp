@@ -12,10 +12,11 @@ using engine::Color32;
 
 namespace {
 
-// The wooden sign under each shop of the first two slots, and screen points on them clear of the price.
+// The wooden sign under each shop of the first two slots, and screen points on them near the left
+// end, clear of the longest price ("L 3,500.00").
 const Color32 kSign{196, 150, 96, 255};
-constexpr int kSlot0Sign[] = {170, 472};
-constexpr int kSlot1Sign[] = {570, 472};
+constexpr int kSlot0Sign[] = {158, 472};
+constexpr int kSlot1Sign[] = {558, 472};
 // The shopper's shirt where it stands waiting.
 const Color32 kShirt{66, 133, 200, 255};
 constexpr int kShopperShirt[] = {640, 585};
@@ -27,7 +28,9 @@ TEST(PlazaTentacionDemo, TheShopperDraggedOntoAShopBuysItAndTheRoundMovesOn) {
     // The opening narration lasts about 8 s; the set then takes 0.6 s to stand, 2 s more, and the
     // shopper grows in for 1 s.
     std::ostringstream script;
+    // Opened on its own, with no app manager from the start screen, the budget still shows as money.
     script << "wait 12.5\n"
+           << "expect-text Canvas/MinigameHUD/Money/Text \"L\u00a0300.00\"\n"
            << "shot " << folder.Shot("1_shops.png") << "\n"
            << "drag Comprador Slot0\n"
            << "wait 2\n"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,19 @@ private:
 inline bool Near(engine::Color32 a, engine::Color32 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+// The pixels of the help hand's skin, finger up or pressed, in the box [x0, x1) x [y0, y1). Few
+// pictures share its hue; a badge's rim comes near it, so look clear of badges.
+inline int HandSkinPixels(const engine::Texture& t, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
+            engine::Color32 c = t.GetPixel(x, y);
+            int gb = c.g - c.b;
+            n += c.r > 220 && c.g > 170 && c.g < 215 && c.b > 135 && c.b < 180 && gb > 20 && gb < 45;
+        }
+    return n;
 }
 
 } // namespace e2e

@@ -21,11 +21,17 @@ const Color32 kRegisterBlue{0x2f, 0x80, 0xed, 255};
 const Color32 kPage{0xf4, 0xef, 0xe6, 255};
 const Color32 kBubble{0xff, 0xf8, 0xe1, 255}; // near the page: compared closely
 const Color32 kWhiteCard{0xff, 0xff, 0xff, 255};
+// What the consent and information panels stand on: a screen of their own, not the start screen
+// shaded; and the HUD's repeat button as it looks when it answers (its disabled grey is 0x9aa5b1).
+const Color32 kPanelBackdrop{0xe9, 0xe2, 0xd6, 255};
+const Color32 kHudButton{0x26, 0x46, 0x53, 255};
 // Inside the "Registrarme" button clear of its label, the middle of the title bar, the exit and the
 // help bubbles and the panels' card.
 constexpr int kChoiceX = 220, kChoiceY = 440, kBarX = 300, kBarY = 45, kBubbleX = 1100, kBubbleY = 190;
 constexpr int kExitBubbleX = 60, kExitBubbleY = 190;
 constexpr int kCardX = 300, kCardY = 180;
+// Beside the cards, where the start screen's title and choices would show through; inside Repetir.
+constexpr int kBesideX = 120, kBesideY = 200, kRepeatX = 1120, kRepeatY = 22;
 
 struct StartRun : e2e::RunFolder {
     StartRun() : e2e::RunFolder("starttour") { fs::create_directories(path() / "data"); }
@@ -96,8 +102,14 @@ TEST(StartTour, TheFirstRunPlaysTheTourToTheConsentAndTheNextRunSkipsIt) {
     EXPECT_FALSE(Near(end.GetPixel(kCardX, kCardY), kWhiteCard, kTolerance)) << "no consent yet";
     EXPECT_TRUE(Near(end.GetPixel(kChoiceX, kChoiceY), kRegisterBlue, kTolerance)) << "the shade is lifted";
 
-    EXPECT_TRUE(Near(r.Load("4_consent.png").GetPixel(kCardX, kCardY), kWhiteCard, kTolerance));
-    EXPECT_TRUE(Near(r.Load("5_info.png").GetPixel(kCardX, kCardY), kWhiteCard, kTolerance));
+    for (const char* shot : {"4_consent.png", "5_info.png"}) {
+        auto panel = r.Load(shot);
+        EXPECT_TRUE(Near(panel.GetPixel(kCardX, kCardY), kWhiteCard, kTolerance)) << shot;
+        EXPECT_TRUE(Near(panel.GetPixel(kBesideX, kBesideY), kPanelBackdrop, 3))
+            << shot << ": nothing behind shows";
+        EXPECT_TRUE(Near(panel.GetPixel(kRepeatX, kRepeatY), kHudButton, kTolerance))
+            << shot << ": not greyed";
+    }
 
     // The tour gone, the start screen is as the app always shows it.
     auto start = r.Load("6_start.png");
@@ -169,4 +181,25 @@ TEST(StartTour, DecliningTheConsentStoresNothingAndRegisteringAsksAgain) {
     EXPECT_TRUE(!nothing || nothing->find("TourInicioVisto") == std::string::npos) << *nothing;
     for (auto& f : fs::directory_iterator(again.path() / "data"))
         EXPECT_EQ(f.path().filename().string().find("userDataCache_"), std::string::npos) << f.path();
+
+    // The HUD's Salir leaves the same way, from the consent or from the information after it: the
+    // tour is only over at "¡Empecemos!".
+    for (const char* panel : {"HabeasData", "Informacion"}) {
+        StartRun out;
+        std::string script = "wait 28\n"
+                             "click Canvas/PrimerUso/HUDGuia/Continuar\n"
+                             "until-active Canvas/PrimerUso/HabeasData 2\n"
+                             "wait 1\n";
+        if (std::string(panel) == "Informacion")
+            script += "click Canvas/PrimerUso/HUD/Continuar\n"
+                      "until-active Canvas/PrimerUso/Informacion 2\n"
+                      "wait 1\n";
+        script += "click Canvas/PrimerUso/HUD/BarraTitulo/Salir\n"
+                  "until-active Canvas/Voz 1\n"
+                  "until-active Canvas/RegistrarmeConsentimiento 1\n";
+        auto exited = out.Run(script);
+        ASSERT_EQ(exited.status, 0) << panel << "\n" << exited.output;
+        auto kept = engine::Files::Read((out.path() / "data" / "storedsettings.json").string());
+        EXPECT_TRUE(!kept || kept->find("TourInicioVisto") == std::string::npos) << panel << ": " << *kept;
+    }
 }

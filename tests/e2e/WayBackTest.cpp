@@ -1,6 +1,7 @@
 // Every screen leads somewhere: each tile of the module menu opens its scene, and that scene's exit
 // brings the learner back to the menu; a registration left half-way returns to the start screen
 // and leaves nothing of the learner on the tablet.
+#include "LessonPlay.h"
 #include "RunFolder.h"
 #include "TovraProcess.h"
 
@@ -51,8 +52,13 @@ const Tile kTiles[] = {
 
 TEST(WayBack, EveryTileOfTheModuleMenuOpensItsSceneAndItsExitComesBackToTheMenu) {
     e2e::RunFolder folder("wayback");
+    // The lessons need a learner: one signed in from the tablet's own file.
+    const fs::path data = folder.path() / "data";
+    e2e::MarkStartTourSeen(data);
+    e2e::lesson::WriteLearnerFile(data, e2e::lesson::Learner("0801198833333", "maiz25"));
     std::ostringstream script;
-    script << "until-active " << kMenuMarker << " 10\n";
+    script << e2e::lesson::SignInToTheMenu("0801198833333", "maiz25") << "until-active " << kMenuMarker
+           << " 10\n";
     for (const Tile& t : kTiles) {
         std::string name = fs::path(t.tile).filename().string();
         script << "click Canvas/" << t.tile << "\n"
@@ -68,12 +74,43 @@ TEST(WayBack, EveryTileOfTheModuleMenuOpensItsSceneAndItsExitComesBackToTheMenu)
                << "wait 0.5\n";
     }
     script << "quit\n";
-    auto run = e2e::RunTovra({"--headless", "--data-dir", (folder.path() / "data").string(), "--scene",
-                              "00 Menu Principal", "--script", folder.Script(script.str())},
-                             folder.path() / "output.txt", 240, kEnv);
+    auto run =
+        e2e::RunTovra({"--headless", "--data-dir", data.string(), "--script", folder.Script(script.str())},
+                      folder.path() / "output.txt", 240, kEnv);
     ASSERT_EQ(run.status, 0) << "a tile or its way back failed (the script line is named below):\n"
                              << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+}
+
+// The module menu with nobody signed in (opened on its own): the lessons do not open, since their
+// progress would belong to no one; the games do; a notice's "Entrar" leads to the start screen.
+TEST(WayBack, WithNobodySignedInTheLessonsWaitForALearnerAndEntrarLeadsToTheStartScreen) {
+    e2e::RunFolder folder("wayback_nobody");
+    const fs::path data = folder.path() / "data";
+    e2e::MarkStartTourSeen(data);
+    std::ostringstream script;
+    script << "until-active " << kMenuMarker << " 10\n"
+           << "until-active Canvas/SinCuenta 1\n"
+           << "wait 0.5\n"
+           << "shot " << folder.Shot("1_nobody.png") << "\n"
+           << "click Canvas/Lecciones/Ahorro\n"
+           << "wait 4\n"
+           << "until-active Canvas/SinCuenta 1\n"
+           << "click Canvas/Juegos/Casco\n"
+           << "until-active " << kSharedExit << " 15\n"
+           << "click " << kSharedExit << "\n"
+           << "until-active " << kSharedYes << " 2\n"
+           << "click " << kSharedYes << "\n"
+           << "until-active Canvas/SinCuenta 15\n"
+           << "click Canvas/SinCuenta/Entrar\n"
+           << "until-active Canvas/YaTengoCuenta 15\n"
+           << "quit\n";
+    auto run = e2e::RunTovra({"--headless", "--data-dir", data.string(), "--scene", "00 Menu Principal",
+                              "--script", folder.Script(script.str())},
+                             folder.path() / "output.txt", 120, kEnv);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (auto& f : fs::directory_iterator(data))
+        EXPECT_EQ(f.path().filename().string().find("userDataCache_"), std::string::npos) << f.path();
 }
 
 TEST(WayBack, RegistrationLeftHalfWayAsksThenReturnsToTheStartScreenAndStoresNothing) {

@@ -144,15 +144,17 @@ class Bands:
         self.shown.append((clip, banner["id"], False))
         return oid
 
-    def clip(self, role, name, text, colour, end=(), said=None):
+    def clip(self, role, name, text, colour, end=(), said=None, while_said=False):
         """A clip that another component plays (a check's help, a refusal) saying `said` (else the
-        band's text), its band shown here."""
+        band's text), its band shown here. With `while_said` the band goes when the clip ends (a
+        refusal, once heard, leaves the learner to try again); else it stays until another comes."""
         banner = self._banner(name, text, colour, own_name=True)
         banner["components"] += [{"type": "engine.ui.CanvasGroup", "settings": {"alpha": 0, "blocksRaycasts": False}},
                                  {"type": "CueEffectFade", "settings": {"cueInDuraion": 0.4}}]
         self._fade(banner)
         self.page.overlays.append(banner)
-        clip = self.page.clip(role, said or text, end=end)
+        ends = list(end) + ([message(banner["id"], "CueOut")] if while_said else [])
+        clip = self.page.clip(role, said or text, end=ends)
         self.shown.append((clip, banner["id"], True))
         return clip
 

@@ -57,6 +57,9 @@ def points_key(habit):
     return habit["clave"] + "_puntos"
 
 
+ANSWERS_W = 880  # the row of answers, under the question
+
+
 def build(page):
     items = habits(page)
     # Where the questions were, once the last has gone.
@@ -84,14 +87,15 @@ def build(page):
                           text=a["dice"], color=INK)
             # Its band goes when it has spoken, before the next question's.
             voice_clip(page, said)["playbackEndMessages"].append(message(banner_of(page, said), "CueOut"))
-            x = 760 + (i - (len(answers) - 1) / 2) * (w + 40) - 440
+            # Centred under the question, clear of the picture on the left.
+            x = ANSWERS_W / 2 + (i - (len(answers) - 1) / 2) * (w + 40)
             clicks = [call(buttons, "SetActive", "false")] + page.say(said)
             cards.append(page.button(pascal(a["nombre"]), a["nombre"], a["dibujo"], x, 120, w, 220, clicks,
                                      oid=page.oid("respuesta"), extra=[
                 {"type": "ButtonEffectSetUserData", "settings": {"key": habit["clave"], "value": word}},
                 {"type": "ButtonEffectSetUserData", "settings": {"key": points_key(habit),
                                                                  "value": str(a["puntos"])}}]))
-        children.append(page.obj("Respuestas", rect(760, 330, 880, 240), [], cards, oid=buttons))
+        children.append(page.obj("Respuestas", rect(760, 330, ANSWERS_W, 240), [], cards, oid=buttons))
         group = page.obj("Habito%d" % n, rect(640, 420, 1200, 460), [
             {"type": "AudioCueSequence", "settings": {"audioClips": [ask]}},
             {"type": "CueEffectScale", "settings": {"startScale": [0.9, 0.9, 1], "endScale": [1, 1, 1],

@@ -30,6 +30,7 @@ BASE = {"campo": 2040, "ciudad": 1020}
 PER_CHILD = {"campo": (1260, 600, 2280), "ciudad": (0, 1020, 2040)}
 MOST = 10000
 MOST_CHILDREN = 3  # the number buttons of each group: 0 to 3
+NO_BONUS = "Sin bono"  # in place of the amount, for a family that gets none
 
 ZONES = (("campo", "En el campo", "campo", "true", "rural"), ("ciudad", "En la ciudad", "ciudad", "false", "urbana"))
 GROUPS = (("salud", "Menores de 6 años", "nino_pequeno", "SetSaludKidCount"),
@@ -116,11 +117,21 @@ def build(page):
                                [call(calc, setter, str(n))] + work, str(n)) for n in range(MOST_CHILDREN + 1)],
                              key, 40)
 
-    # The bonus, large, on the right.
-    page.content.append(page.card("Resultado", 1030, 400, 360, 400, children=[
-        page.picture("Dibujo", "bono", 180, 115, 220, 170),
-        page.text("Titulo", "El bono al año", 180, 235, 320, 50, size=32, bold=True, color=INK),
-        page.text("Bono", "", 180, 310, 330, 70, size=44, bold=True, color=GOOD, oid=label)]))
+    # The bonus, large, on the right. The learner's own family may get none: that is written where
+    # the amount goes, until the next answer.
+    none_label = page.oid("sin_bono")
+    result = [page.picture("Dibujo", "bono", 180, 115, 220, 170),
+              page.text("Titulo", "El bono al año", 180, 235, 320, 50, size=32, bold=True, color=INK),
+              page.text("Bono", "", 180, 310, 330, 70, size=44, bold=True, color=GOOD, oid=label)]
+    if not goal:
+        result.append(page.text("SinBono", NO_BONUS, 180, 310, 330, 70, size=44, bold=True, color=INK,
+                                oid=none_label, extra=[
+            {"type": "engine.ui.CanvasGroup", "settings": {"alpha": 0, "blocksRaycasts": False}},
+            # Going is at once: hidden, it must not flash on its way out.
+            {"type": "CueEffectFade", "settings": {"cueInDuraion": 0.3, "cueOutStartValue": 0,
+                                                   "cueOutDuration": 0.01}}]))
+    page.content.append(page.card("Resultado", 1030, 400, 360, 400, children=result))
+    hide_none = [message(none_label, "CueOut")] if not goal else []
 
     amounts = sorted({b for _, _, b in reachable() if b})
     clips = []
@@ -130,15 +141,16 @@ def build(page):
         source = page.lesson.clip_source("bono_%s_%d" % (sentence, amount), said.replace("{monto}", str(amount)))
         clip = {"audioClipSource": {"asset": source}, "startPause": 0.3}
         if not goal:
+            clip["playbackStartMessages"] = list(hide_none)
             clip["playbackEndMessages"] = list(finished)
         page.silence_later(voice, clip, keep=(voice,))
         clips.append(clip)
-    nothing = page.clip("ayuda", page.need("ayuda"))
+    nothing = page.clip("ayuda", page.need("ayuda"), start=hide_none)
     page.silence_later(voice, nothing, keep=(voice,))
     own = {}
     if not goal:
         # A family with no child that counts has its answer too, or the learner could never go on.
-        none = page.clip("sin_bono", page.need("sin_bono"), end=finished)
+        none = page.clip("sin_bono", page.need("sin_bono"), start=[message(none_label, "CueIn")], end=finished)
         page.silence_later(voice, none, keep=(voice,))
         own = {"choiceKeys": ["zona"] + [g[0] for g in GROUPS], "noBonusChosenSFX": none}
     page.narrations.append(("monto", said))

@@ -26,7 +26,7 @@ def build(page):
     story(page, 650, 190, 1220, 555, size=30)
     bands = Bands(page, 935, 615, 570)
     good = bands.voice("Elogio", "elogio", page.need("elogio"), GOOD, end=[message("screen", "Done")])
-    wrong = bands.clip("ayuda", "Ayuda", page.need("ayuda"), BAD)
+    wrong = bands.clip("ayuda", "Ayuda", page.need("ayuda"), BAD, while_said=True)
     page.silence_later(check, wrong, keep=(check,))
     page.voices.append(check)
     page.overlays.append(page.obj("Revisar", {"anchorMin": [0, 0], "anchorMax": [0, 0]}, [

@@ -133,7 +133,8 @@ def card(page, src, cx, cy, live, scale=1.0):
         sid = page.oid("paso")
         step_ids.append(sid)
         said = src.get("proximo", "Tu próximo paso:") + " " + text
-        texts.append(page.text("Paso%d" % (i + 1), said, 470, 38, 740, 72, size=22, bold=True, color=INK,
+        # Right of its picture, clear of the box's right edge.
+        texts.append(page.text("Paso%d" % (i + 1), said, 455, 38, 710, 72, size=22, bold=True, color=INK,
                                align="MiddleLeft", oid=sid, active=i == 0))
         if live:
             step_voices.append(page.voice("VozPaso%d" % (i + 1), "paso_%d" % (i + 1), said,

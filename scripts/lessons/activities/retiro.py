@@ -87,8 +87,9 @@ def build(page):
     check = page.oid("revisar")
     wallet = page.oid("cartera")
     bands = Bands(page, 940, 612, 580)
-    refused = bands.clip("rechazo", "Rechazo", page.need("rechazo_texto"), BAD, said=page.need("rechazo"))
-    other = bands.clip("otro", "Otro", page.need("otro_texto"), BAD, said=page.need("otro"))
+    refused = bands.clip("rechazo", "Rechazo", page.need("rechazo_texto"), BAD, said=page.need("rechazo"),
+                         while_said=True)
+    other = bands.clip("otro", "Otro", page.need("otro_texto"), BAD, said=page.need("otro"), while_said=True)
     good = bands.voice("Elogio", "elogio", page.need("elogio"), GOOD, end=[message("screen", "Done")])
     paying = bands.voice("Pago", "pago", page.need("pago_texto"), GOOD, said=page.need("pago"))
 

@@ -71,8 +71,12 @@ protected:
 } // namespace
 
 TEST_F(BoundComponentsTest, AStoredAnswerShowsFormattedOrMaskedInTheTextAndTheField) {
-    EXPECT_EQ(GetUserDataForText::Format("1500", true, false), "1500") << "no app manager: shown as stored";
-    EXPECT_FALSE(TovraApp::HasInstance()) << "and none made for it";
+    // A scene played on its own has no app manager: the shipped settings asset formats the money.
+    const TovraSettings* shipped = TovraApp::LoadedSettings();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(GetUserDataForText::Format("1500", true, false), shipped->FormatAsMoney("1500"));
+    EXPECT_NE(GetUserDataForText::Format("1500", true, false), "1500");
+    EXPECT_FALSE(TovraApp::HasInstance()) << "and no manager made for it";
     setenv("LANG", "en_US.UTF-8", 1);
     TovraSettings::cultureBuilt = false;
     auto* app = h.Create("App")->AddComponent<TovraApp>();

@@ -1,6 +1,8 @@
 // The piggy bank filled up to an amount, and the check of amounts a learner typed.
 #include "ExercisesFixture.h"
 
+#include "core/TovraApp.h"
+#include "core/TovraSettings.h"
 #include "exercises/AmountDropTarget.h"
 #include "exercises/TypedAmountsCheck.h"
 #include "textentry/TextWithPlaceHolder.h"
@@ -22,6 +24,11 @@ std::string Piece(const std::string& name, float x) {
 }
 
 const char* kProbe = R"({"name": "Probe", "components": [{"type": "Test.Exercises.Probe"}]})";
+
+// With no app manager in the test scene, money is formatted by the shipped settings.
+std::string Money(const std::string& amount) {
+    return Tovra::Framework::Managers::TovraApp::LoadedSettings()->FormatAsMoney(amount);
+}
 
 } // namespace
 
@@ -55,7 +62,7 @@ TEST_F(ExercisesTest, APiggyBankTakesMoneyUpToItsGoalAndSaysWhenAPieceIsTooMuch)
     DragTo(Centre(Find("P100")), into);
     h.StepFrames(2);
     EXPECT_EQ(bank->total(), 100);
-    EXPECT_EQ(Get<engine::Text>("Total")->text, "100");
+    EXPECT_EQ(Get<engine::Text>("Total")->text, Money("100"));
     EXPECT_EQ(Count("Probe:CueIn"), 1);
     auto* inside = Find("Bank/P100");
     ASSERT_TRUE(inside);

@@ -1,3 +1,5 @@
+#include "core/TovraApp.h"
+#include "core/TovraSettings.h"
 #include "minigames/plaza/Building.h"
 #include "minigames/plaza/DraggableRigidbody.h"
 #include "minigames/plaza/DroppableBrick.h"
@@ -412,7 +414,9 @@ TEST_F(Plaza, AShopLabelFollowsItsObjectOnTheCanvas) {
     auto* shop = h.Find("Shop");
     auto* label = h.Find("Canvas/Sign Label");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "35");
+    // No app manager here: the shipped settings format the price.
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text,
+              Tovra::Framework::Managers::TovraApp::LoadedSettings()->FormatAsMoney("35"));
     // (2, 0) in the world is 160 canvas pixels right of the centre at 80 pixels a unit.
     EXPECT_NEAR(label->rectTransform()->anchoredPosition.x, 160, 0.5f);
     EXPECT_NEAR(label->rectTransform()->anchoredPosition.y, 0, 0.5f);

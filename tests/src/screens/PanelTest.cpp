@@ -5,6 +5,8 @@
 #include "screens/PanelBase.h"
 #include "screens/PanelSequence.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -243,6 +245,41 @@ TEST_F(PanelTest, TheConsentPanelMakesContinueCloseItAndOpenTheInformation) {
     EXPECT_EQ(PopPanel::current.get(), info);
     h.StepSeconds(0.6);
     EXPECT_FALSE(consentObj->activeSelf());
+}
+
+// One repeat button for two panels that take turns: only the panel on show speaks again, from the
+// start of its clip, and a hidden one stays silent.
+TEST_F(PanelTest, SayAgainReplaysOnlyThePanelOnShow) {
+    auto clip = [](const char* name) {
+        return engine::AudioClip::FromSamples(name, std::vector<float>(8000 * 4, 0.f), 1, 8000);
+    };
+    PopPanel* consent = MakePopPanel("Consent");
+    PopPanel* info = MakePopPanel("Info");
+    consent->showAudioCLip = clip("consent");
+    info->showAudioCLip = clip("info");
+    auto source = [](PopPanel* p) { return p->gameObject()->GetComponent<engine::AudioSource>(); };
+
+    info->SayAgain();
+    EXPECT_EQ(source(info), nullptr) << "never shown: nothing to say";
+    consent->Show(0);
+    h.StepSeconds(1.5);
+    ASSERT_NE(source(consent), nullptr);
+    EXPECT_GT(source(consent)->time(), 1.0);
+    info->SayAgain();
+    consent->SayAgain();
+    EXPECT_EQ(source(info), nullptr);
+    EXPECT_TRUE(source(consent)->isPlaying());
+    EXPECT_LT(source(consent)->time(), 0.1) << "from the start";
+
+    consent->Hide();
+    info->Show(0);
+    h.StepSeconds(0.6);
+    source(consent)->Stop();
+    consent->SayAgain();
+    info->SayAgain();
+    EXPECT_FALSE(source(consent)->isPlaying()) << "hidden: silent";
+    EXPECT_EQ(source(info)->clip(), info->showAudioCLip);
+    EXPECT_TRUE(source(info)->isPlaying());
 }
 
 } // namespace
