@@ -125,6 +125,9 @@ void OpenAlAudioBackend::MakeCurrent() const {
 }
 
 void OpenAlAudioBackend::Reclaim() {
+    // The state first: a source that stops between the two reads has then played all it counts.
+    ALint state = AL_INITIAL;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
     ALint processed = 0;
     alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0) {
@@ -133,6 +136,11 @@ void OpenAlAudioBackend::Reclaim() {
         free_.push_back(buffer);
         queuedFrames_ -= std::min<std::size_t>(queuedFrames_, bufferFrames_);
     }
+    // A source that ran dry has played its whole queue, but a stopped source counts as processed
+    // every buffer queued to it, also those queued while it waits for its cushion: they would be
+    // taken back unplayed on the next call, the cushion would never fill and the stream would stay
+    // silent. Rewound to its initial state, it counts them as pending until it plays them.
+    if (state == AL_STOPPED) alSourceRewind(source_);
 }
 
 void OpenAlAudioBackend::Feed() {

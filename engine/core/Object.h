@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -59,5 +61,17 @@ private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };
+
+// A callback, for an event that may outlive the object, that calls fn on the object while it lives
+// and does nothing once it is gone. fn is a member function or a callable taking T&; the event's
+// arguments follow the object:
+//   button->onClick.AddListener(WhileAlive(this, &Screen::Exit));
+//   slider->onValueChanged.push_back(WhileAlive(this, [](PlayMovie& m, float) { m.Seek(); }));
+template <class T, class F>
+auto WhileAlive(T* object, F fn) {
+    return [target = Ref<T>(object), fn = std::move(fn)](auto&&... args) {
+        if (T* o = target.get()) std::invoke(fn, *o, std::forward<decltype(args)>(args)...);
+    };
+}
 
 } // namespace engine

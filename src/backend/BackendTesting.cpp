@@ -72,32 +72,28 @@ void BackendTesting::Show(const std::string& operation, int s, const std::string
 
 void BackendTesting::TestLogin() {
     if (!Ready("TestLogin")) return;
-    engine::Ref<BackendTesting> self(this);
-    TovraApp::UserLogin(idCode, [self](UserLoginResult result) {
-        if (self)
-            self->Show("/user/session", result.s, result.m,
-                       WithoutPassword(result, &UserLoginResult::user_data));
-    });
+    TovraApp::UserLogin(idCode, engine::WhileAlive(this, [](BackendTesting& self, UserLoginResult result) {
+                            self.Show("/user/session", result.s, result.m,
+                                      WithoutPassword(result, &UserLoginResult::user_data));
+                        }));
 }
 
 void BackendTesting::TestRegister() {
     if (!Ready("TestRegister")) return;
-    engine::Ref<BackendTesting> self(this);
-    TovraApp::RegisterUser(TestUserJson(), [self](UserRegistrationResult result) {
-        if (self)
-            self->Show("/user/registry", result.s, result.m,
-                       WithoutPassword(result, &UserRegistrationResult::user_json));
-    });
+    TovraApp::RegisterUser(TestUserJson(),
+                           engine::WhileAlive(this, [](BackendTesting& self, UserRegistrationResult result) {
+                               self.Show("/user/registry", result.s, result.m,
+                                         WithoutPassword(result, &UserRegistrationResult::user_json));
+                           }));
 }
 
 void BackendTesting::TestUpdate() {
     if (!Ready("TestUpdate")) return;
-    engine::Ref<BackendTesting> self(this);
-    TovraApp::UserUpdate(TestUserJson(), [self](UserRegistrationResult result) {
-        if (self)
-            self->Show("/user/update", result.s, result.m,
-                       WithoutPassword(result, &UserRegistrationResult::user_json));
-    });
+    TovraApp::UserUpdate(TestUserJson(),
+                         engine::WhileAlive(this, [](BackendTesting& self, UserRegistrationResult result) {
+                             self.Show("/user/update", result.s, result.m,
+                                       WithoutPassword(result, &UserRegistrationResult::user_json));
+                         }));
 }
 
 } // namespace Tovra::Framework::Managers

@@ -55,12 +55,10 @@ TovraSaveCacheUI* TovraSaveCacheUI::Current() {
 
 void TovraSaveCacheUI::OnEnable() {
     Held() = engine::Ref<TovraSaveCacheUI>(this);
-    if (auto* cache = TovraSaveCache::Instance()) {
-        engine::Ref<TovraSaveCacheUI> self(this);
-        cache->ui = [self](const std::string& line) {
-            if (self && self->message) self->message->text += line;
-        };
-    }
+    if (auto* cache = TovraSaveCache::Instance())
+        cache->ui = engine::WhileAlive(this, [](TovraSaveCacheUI& ui, const std::string& line) {
+            if (ui.message) ui.message->text += line;
+        });
     Refresh();
 }
 
@@ -70,14 +68,9 @@ void TovraSaveCacheUI::OnDestroy() {
 
 void TovraSaveCacheUI::Refresh() {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-    engine::Ref<TovraSaveCacheUI> self(this);
     StartRoutine(TovraCommunications::CheckInternetConnection(
-                     [self] {
-                         if (self) self->InternetConnectionOKDelegate();
-                     },
-                     [self] {
-                         if (self) self->InternetConnectionFailedDelegate();
-                     }),
+                     engine::WhileAlive(this, &TovraSaveCacheUI::InternetConnectionOKDelegate),
+                     engine::WhileAlive(this, &TovraSaveCacheUI::InternetConnectionFailedDelegate)),
                  "CheckInternetConnection");
     SetText(notSynchedLabel.get(), "");
     SetText(synchedLabel.get(), "");

@@ -81,10 +81,7 @@ void ToggleColor::Register(engine::TypeBuilder<ToggleColor>& t) {
 void ToggleColor::Awake() {
     auto* toggle = gameObject()->GetComponent<engine::Toggle>();
     if (!toggle) return;
-    engine::Ref<ToggleColor> self(this);
-    toggle->onValueChanged.push_back([self](bool isOn) {
-        if (auto* s = self.get()) s->ValueChanged(isOn);
-    });
+    toggle->onValueChanged.push_back(engine::WhileAlive(this, &ToggleColor::ValueChanged));
     ValueChanged(toggle->isOn());
 }
 

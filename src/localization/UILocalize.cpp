@@ -25,11 +25,8 @@ void UILocalize::UpdateLabel() {
 void UILocalize::Start() {
     UpdateLabel();
     if (subscription_ == 0 && IsAlive()) {
-        // The handler holds only a weak reference: it does nothing once this component has gone.
-        engine::Ref<UILocalize> self(this);
-        subscription_ = Localization::onLanguageChanged.Add([self] {
-            if (UILocalize* u = self.get()) u->UpdateLabel();
-        });
+        subscription_ =
+            Localization::onLanguageChanged.Add(engine::WhileAlive(this, &UILocalize::UpdateLabel));
     }
 }
 

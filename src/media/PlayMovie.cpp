@@ -49,21 +49,20 @@ void PlayMovie::Awake() {
     cachedMediaPlayer = gameObject()->GetComponentInChildren<engine::VideoPlayer>(true);
     auto* player = cachedMediaPlayer.get();
     if (!player) return;
-    // The handlers hold a Ref, so a player that outlives this component calls nobody.
-    engine::Ref<PlayMovie> self(this);
-    player->readyToPlay.push_back([self](engine::VideoPlayer& p) {
-        if (auto* s = self.get()) s->OnMediaPlayerEvent(&p, EMediaPlayerEvent::ReadyToPlay, 0);
-    });
-    player->finishedPlaying.push_back([self](engine::VideoPlayer& p) {
-        if (auto* s = self.get()) s->OnMediaPlayerEvent(&p, EMediaPlayerEvent::FinishedPlaying, 0);
-    });
-    player->errorReceived.push_back([self](engine::VideoPlayer& p, const std::string&) {
-        if (auto* s = self.get()) s->OnMediaPlayerEvent(&p, EMediaPlayerEvent::Error, 1);
-    });
+    // A player that outlives this component calls nobody.
+    player->readyToPlay.push_back(engine::WhileAlive(this, [](PlayMovie& m, engine::VideoPlayer& p) {
+        m.OnMediaPlayerEvent(&p, EMediaPlayerEvent::ReadyToPlay, 0);
+    }));
+    player->finishedPlaying.push_back(engine::WhileAlive(this, [](PlayMovie& m, engine::VideoPlayer& p) {
+        m.OnMediaPlayerEvent(&p, EMediaPlayerEvent::FinishedPlaying, 0);
+    }));
+    player->errorReceived.push_back(
+        engine::WhileAlive(this, [](PlayMovie& m, engine::VideoPlayer& p, const std::string&) {
+            m.OnMediaPlayerEvent(&p, EMediaPlayerEvent::Error, 1);
+        }));
     if (auto* slider = timeSlider.get())
-        slider->onValueChanged.push_back([self](float) {
-            if (auto* s = self.get()) s->OnVideoSeekSlider();
-        });
+        slider->onValueChanged.push_back(
+            engine::WhileAlive(this, [](PlayMovie& m, float) { m.OnVideoSeekSlider(); }));
 }
 
 void PlayMovie::OnEnable() {

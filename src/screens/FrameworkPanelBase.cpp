@@ -80,18 +80,10 @@ engine::Routine PanelBase::ShowRoutine(float delay) {
     }
     if (onBeginShow) onBeginShow();
     KillTween();
-    engine::Ref<PanelBase> self(this);
     // Real time: a panel that freezes the game must still move.
-    tween_ = engine::Tween::Value(
-                 0, 1, duration,
-                 [self](float v) {
-                     if (auto* p = self.get()) p->TweenUpdate(v);
-                 },
-                 this)
+    tween_ = engine::Tween::Value(0, 1, duration, engine::WhileAlive(this, &PanelBase::TweenUpdate), this)
                  .SetRealTime()
-                 .OnComplete([self] {
-                     if (auto* p = self.get()) p->EndShowTweenDelegate();
-                 });
+                 .OnComplete(engine::WhileAlive(this, &PanelBase::EndShowTweenDelegate));
 }
 
 void PanelBase::EndShowTweenDelegate() {
@@ -108,17 +100,9 @@ engine::Routine PanelBase::HideRoutine(float delay) {
     visible = false;
     if (onBeginHide) onBeginHide();
     KillTween();
-    engine::Ref<PanelBase> self(this);
-    tween_ = engine::Tween::Value(
-                 1, 0, duration,
-                 [self](float v) {
-                     if (auto* p = self.get()) p->TweenUpdate(v);
-                 },
-                 this)
+    tween_ = engine::Tween::Value(1, 0, duration, engine::WhileAlive(this, &PanelBase::TweenUpdate), this)
                  .SetRealTime()
-                 .OnComplete([self] {
-                     if (auto* p = self.get()) p->EndHideTweenDelegate();
-                 });
+                 .OnComplete(engine::WhileAlive(this, &PanelBase::EndHideTweenDelegate));
 }
 
 void PanelBase::EndHideTweenDelegate() {

@@ -75,10 +75,7 @@ engine::Routine HUDTutorial::Tour() {
     if (auto* b = continueButton.get()) {
         b->interactable = true;
         b->onClick.RemoveAllListeners();
-        engine::Ref<HUDTutorial> self(this);
-        b->onClick.AddListener([self] {
-            if (HUDTutorial* t = self.get()) t->Continue();
-        });
+        b->onClick.AddListener(engine::WhileAlive(this, &HUDTutorial::Continue));
     } else {
         engine::Log::Error("The HUD tour '" + gameObject()->name + "' has no continue button to end it");
     }

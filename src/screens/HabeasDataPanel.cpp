@@ -19,10 +19,7 @@ void HabeasDataPanel::OnShow() {
     if (!cont) return;
     cont->onClick.RemoveAllListeners();
     // The button outlives both panels: each action reaches its panel only while it lives.
-    engine::Ref<HabeasDataPanel> self(this);
-    cont->onClick.AddListener([self] {
-        if (auto* p = self.get()) p->Hide();
-    });
+    cont->onClick.AddListener(engine::WhileAlive(this, [](HabeasDataPanel& p) { p.Hide(); }));
     engine::Ref<Quarn::Framework::UI::PanelBase> info = tovraInfoPanel;
     cont->onClick.AddListener([info] {
         if (auto* p = info.get()) p->Show(0);

@@ -82,13 +82,11 @@ void Hand::MakeRing(float delay, bool press) {
         return;
     }
     engine::Ref<engine::SceneObject> ringRef(ring);
-    engine::Ref<Hand> self(this);
     auto fade = engine::UiTweens::Fade(*image, 0, clickEffectTime).SetDelay(delay).SetRealTime();
     if (press)
-        fade.OnStart([self] {
-            if (Hand* h = self.get(); h && h->gameObject()->activeInHierarchy())
-                h->StartRoutine(h->FingerPress(), "FingerPress");
-        });
+        fade.OnStart(engine::WhileAlive(this, [](Hand& h) {
+            if (h.gameObject()->activeInHierarchy()) h.StartRoutine(h.FingerPress(), "FingerPress");
+        }));
     fade.OnComplete([ringRef] {
         if (engine::SceneObject* r = ringRef.get()) engine::Destroy(r);
     });

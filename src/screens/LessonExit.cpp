@@ -67,11 +67,10 @@ void ContinueExits::Start() {
     }
     // The screen filled the button on its own first frame, before this one (it comes first on the
     // object); its action is replaced, the scene's own stay.
-    engine::Ref<engine::SceneObject> self(gameObject());
     cont->onClick.RemoveAllListeners();
-    cont->onClick.AddListener([self] {
-        if (engine::SceneObject* o = self.get()) engine::SendMessage(o, "Exit", engine::Receiver::Required);
-    });
+    cont->onClick.AddListener(engine::WhileAlive(gameObject(), [](engine::SceneObject& o) {
+        engine::SendMessage(&o, "Exit", engine::Receiver::Required);
+    }));
 }
 
 } // namespace Tovra::Framework

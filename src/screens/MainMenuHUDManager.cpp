@@ -47,10 +47,7 @@ void MainMenuHUDManager::PopulateHUD() {
         return;
     }
     exit->onClick.RemoveAllListeners();
-    engine::Ref<MainMenuHUDManager> self(this);
-    exit->onClick.AddListener([self] {
-        if (MainMenuHUDManager* m = self.get()) m->ShowExitPanel();
-    });
+    exit->onClick.AddListener(engine::WhileAlive(this, &MainMenuHUDManager::ShowExitPanel));
     exit->interactable = true;
 }
 

@@ -45,10 +45,7 @@ void SetNextScreen::Start() {
     }
     cont->onClick.RemoveAllListeners();
     // The button outlives the page: the action reaches it only while it lives.
-    engine::Ref<SetNextScreen> self(this);
-    cont->onClick.AddListener([self] {
-        if (SetNextScreen* s = self.get()) s->Continue();
-    });
+    cont->onClick.AddListener(engine::WhileAlive(this, &SetNextScreen::Continue));
 }
 
 void SetNextScreen::Continue() {
@@ -73,10 +70,7 @@ void SetNextScene::Start() {
         return;
     }
     cont->onClick.RemoveAllListeners();
-    engine::Ref<SetNextScene> self(this);
-    cont->onClick.AddListener([self] {
-        if (SetNextScene* s = self.get()) s->Continue();
-    });
+    cont->onClick.AddListener(engine::WhileAlive(this, &SetNextScene::Continue));
 }
 
 void SetNextScene::Continue() {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 
 TOVRA_REGISTER_TYPE(Quarn::Framework::UI::PanelBase, "Quarn.Framework.UI.PanelBase");
@@ -16,10 +17,6 @@ namespace Quarn::Framework::UI {
 namespace {
 
 const engine::Color kClear{0, 0, 0, 0};
-
-engine::Color Lerp(engine::Color a, engine::Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 } // namespace
 
@@ -95,13 +92,10 @@ engine::Routine PanelBase::ShowRoutine(float delay) {
     Play(showAudioCLip);
     OnShow();
     if (!inputFields.empty()) Tovra::Framework::KeyboardHooks::Show(inputFields.front().get());
-    for (float t = 0; t < kPopSeconds; t += engine::Time::deltaTime()) {
-        SetScale(PopInCurve().Evaluate(t / kPopSeconds));
-        SetDimmer(Lerp(kClear, dimmerColor_, t / kPopSeconds));
-        co_await engine::NextFrame();
-    }
-    SetDimmer(dimmerColor_);
-    SetScale(1);
+    Pop(PopInCurve(), kClear, dimmerColor_, [](PanelBase& p) {
+        p.SetDimmer(p.dimmerColor_);
+        p.SetScale(1);
+    });
 }
 
 void PanelBase::SayAgain() {
@@ -111,20 +105,33 @@ void PanelBase::SayAgain() {
 void PanelBase::Hide() {
     if (current.get() == this) current.Reset();
     Play(hideAudioClip);
-    StartRoutine(HideRoutine(), "HideRoutine");
+    // An inactive panel has nothing to hide.
+    if (!gameObject()->activeInHierarchy()) return;
+    Pop(PopOutCurve(), dimmerColor_, kClear, [](PanelBase& p) {
+        p.SetScale(0);
+        p.SetDimmer(kClear);
+        p.OnHide();
+        // Deactivating also ends a show still running on the panel.
+        p.gameObject()->SetActive(false);
+    });
 }
 
-engine::Routine PanelBase::HideRoutine() {
-    for (float t = 0; t < kPopSeconds; t += engine::Time::deltaTime()) {
-        SetScale(PopOutCurve().Evaluate(t / kPopSeconds));
-        SetDimmer(Lerp(dimmerColor_, kClear, t / kPopSeconds));
-        co_await engine::NextFrame();
-    }
-    SetScale(0);
-    SetDimmer(kClear);
-    OnHide();
-    // Deactivating also ends a show still running on the panel.
-    gameObject()->SetActive(false);
+// The first value at once, the last exactly at the end. A show and a hide started one after the
+// other both run, the later one's values winning, until the hide deactivates the panel.
+void PanelBase::Pop(const AnimationCurve& scale, engine::Color dimFrom, engine::Color dimTo,
+                    void (*done)(PanelBase&)) {
+    auto step = [&scale, dimFrom, dimTo](PanelBase& p, float u) {
+        p.SetScale(scale.Evaluate(u));
+        p.SetDimmer(engine::Color::Lerp(dimFrom, dimTo, u));
+    };
+    step(*this, 0);
+    engine::Tween::Value(0, 1, kPopSeconds, engine::WhileAlive(this, step), this)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete(engine::WhileAlive(this, done));
+}
+
+void PanelBase::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 } // namespace Quarn::Framework::UI

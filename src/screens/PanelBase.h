@@ -52,12 +52,14 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     virtual void OnShow() {}
     virtual void OnHide() {}
 
 private:
     engine::Routine ShowRoutine(float delay);
-    engine::Routine HideRoutine();
+    void Pop(const AnimationCurve& scale, engine::Color dimFrom, engine::Color dimTo,
+             void (*done)(PanelBase&));
     void SetScale(float s);
     void SetDimmer(engine::Color c);
     void Play(const std::shared_ptr<engine::AudioClip>& clip);

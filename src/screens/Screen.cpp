@@ -207,35 +207,24 @@ void Screen::PopulateHUD() {
         return;
     }
     // The buttons outlive screens: their actions reach this one only while it lives.
-    engine::Ref<Screen> self(this);
 
     if (auto* exit = hud->exitButton.get()) {
         exit->onClick.RemoveAllListeners();
         if (exitInPlace)
-            exit->onClick.AddListener([self] {
-                if (Screen* s = self.get()) s->ShowExitPanel();
-            });
+            exit->onClick.AddListener(engine::WhileAlive(this, &Screen::ShowExitPanel));
         else
-            exit->onClick.AddListener([self] {
-                if (Screen* s = self.get()) s->Exit();
-            });
+            exit->onClick.AddListener(engine::WhileAlive(this, &Screen::Exit));
         exit->interactable = allowExit;
     }
 
     if (auto* help = hud->helpButton.get()) {
         help->onClick.RemoveAllListeners();
-        help->onClick.AddListener([self] {
-            if (Screen* s = self.get()) s->IncrementHelpButtonTimesPressed();
-        });
+        help->onClick.AddListener(engine::WhileAlive(this, &Screen::IncrementHelpButtonTimesPressed));
         if (!helps.empty()) {
-            help->onClick.AddListener([self] {
-                if (Screen* s = self.get()) s->ShowHelp();
-            });
+            help->onClick.AddListener(engine::WhileAlive(this, &Screen::ShowHelp));
             for (auto& h : helps)
                 if (Help* overlay = h.get())
-                    overlay->stopDelegate = [self] {
-                        if (Screen* s = self.get()) s->OnHelpStopped();
-                    };
+                    overlay->stopDelegate = engine::WhileAlive(this, &Screen::OnHelpStopped);
         }
         help->interactable = false;
     }
@@ -248,20 +237,14 @@ void Screen::PopulateHUD() {
     if (auto* cont = hud->continueButton.get()) {
         cont->onClick.RemoveAllListeners();
         // `next` is read at the press: content may change it meanwhile.
-        cont->onClick.AddListener([self] {
-            if (Screen* s = self.get()) s->ShowNextScreen(s->next);
-        });
+        cont->onClick.AddListener(engine::WhileAlive(this, [](Screen& s) { s.ShowNextScreen(s.next); }));
         cont->interactable = false;
     }
 
     if (auto* repeat = hud->repeatButton.get()) {
         repeat->onClick.RemoveAllListeners();
-        repeat->onClick.AddListener([self] {
-            if (Screen* s = self.get()) s->IncrementRepeatButtonTimesPressed();
-        });
-        repeat->onClick.AddListener([self] {
-            if (Screen* s = self.get()) s->Repeat();
-        });
+        repeat->onClick.AddListener(engine::WhileAlive(this, &Screen::IncrementRepeatButtonTimesPressed));
+        repeat->onClick.AddListener(engine::WhileAlive(this, &Screen::Repeat));
     }
 
     if (auto* toolbox = hud->toolboxButton.get()) toolbox->gameObject()->SetActive(false);

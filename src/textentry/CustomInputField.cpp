@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -127,27 +128,27 @@ engine::Image* CustomInputField::FadedImage() const {
 }
 
 void CustomInputField::FadeTo(engine::Color target, float duration) {
+    // A new fade also ends a bounds check under way.
     StopAllRoutines();
-    if (!FadedImage()) return;
+    fade_.Kill();
+    engine::Image* image = FadedImage();
+    if (!image) return;
     if (!gameObject()->activeInHierarchy() || duration <= 0) {
-        FadedImage()->color = target;
+        image->color = target;
         return;
     }
-    StartRoutine(ColorFade(target, duration), "ColorFade");
+    const engine::Color start = image->color;
+    fade_ =
+        engine::Tween::Value(
+            0, 1, duration,
+            [image, start, target](float k) { image->color = engine::Color::Lerp(start, target, k); }, image)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([image, target] { image->color = target; });
 }
 
-engine::Routine CustomInputField::ColorFade(engine::Color target, float duration) {
-    engine::Color start = FadedImage()->color;
-    float t = 0;
-    while (t < duration) {
-        float k = t / duration;
-        if (auto* image = FadedImage())
-            image->color = {start.r + (target.r - start.r) * k, start.g + (target.g - start.g) * k,
-                            start.b + (target.b - start.b) * k, start.a + (target.a - start.a) * k};
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (auto* image = FadedImage()) image->color = target;
+void CustomInputField::OnDisable() {
+    engine::Selectable::OnDisable();
+    fade_.Kill();
 }
 
 void CustomInputField::OnPointerDown(engine::PointerEventData& e) {

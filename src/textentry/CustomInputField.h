@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/ui/Selectable.h"
 
 #include <string>
@@ -61,15 +62,16 @@ public:
     static std::string ApplyFormat(const std::string& text, const std::string& mask);
 
     void Start() override;
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<CustomInputField>& t);
 
 private:
     void FadeTo(engine::Color target, float duration);
     engine::Image* FadedImage() const;
-    engine::Routine ColorFade(engine::Color target, float duration);
     engine::Routine BoundsCheck();
 
     std::string _text;
+    engine::TweenHandle fade_;
 };
 
 } // namespace Tovra::Framework

@@ -18,14 +18,13 @@ void IdentityNumberLoginInputValidator::ValidateInput(const std::string& text) {
         Error();
         return;
     }
-    engine::Ref<IdentityNumberLoginInputValidator> self(this);
-    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
-        if (!self) return;
-        if (r.s == static_cast<int>(EUserLoginResult::Ok))
-            self->OK();
-        else if (!self->AnsweredUnreadable(r, self->validationErrorSFX))
-            self->Error();
-    });
+    Managers::TovraApp::UserLogin(
+        text, engine::WhileAlive(this, [](IdentityNumberLoginInputValidator& self, UserLoginResult r) {
+            if (r.s == static_cast<int>(EUserLoginResult::Ok))
+                self.OK();
+            else if (!self.AnsweredUnreadable(r, self.validationErrorSFX))
+                self.Error();
+        }));
 }
 
 } // namespace Tovra::Framework

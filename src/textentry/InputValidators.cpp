@@ -175,16 +175,15 @@ void LoginInputValidator::Register(engine::TypeBuilder<LoginInputValidator>& t) 
 
 void LoginInputValidator::ValidateInput(const std::string& text) {
     userID = text;
-    engine::Ref<LoginInputValidator> self(this);
-    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
-        if (!self) return;
+    auto answered = [](LoginInputValidator& self, UserLoginResult r) {
         if (r.s == 100) {
-            self->OK();
+            self.OK();
             engine::SceneManager::LoadScene(kMainMenu);
-        } else if (!self->AnsweredUnreadable(r, self->userValidationErrorFX)) {
-            self->Play(self->userValidationErrorFX);
+        } else if (!self.AnsweredUnreadable(r, self.userValidationErrorFX)) {
+            self.Play(self.userValidationErrorFX);
         }
-    });
+    };
+    Managers::TovraApp::UserLogin(text, engine::WhileAlive(this, answered));
 }
 
 void PhoneNumberLoginInputValidator::Register(engine::TypeBuilder<PhoneNumberLoginInputValidator>& t) {
@@ -201,14 +200,13 @@ void PhoneNumberLoginInputValidator::ValidateInput(const std::string& text) {
         Error();
         return;
     }
-    engine::Ref<PhoneNumberLoginInputValidator> self(this);
-    Managers::TovraApp::UserLogin(text, [self](UserLoginResult r) {
-        if (!self) return;
-        if (r.s == 100)
-            self->OK();
-        else if (!self->AnsweredUnreadable(r, self->validationErrorSFX))
-            self->Error();
-    });
+    Managers::TovraApp::UserLogin(
+        text, engine::WhileAlive(this, [](PhoneNumberLoginInputValidator& self, UserLoginResult r) {
+            if (r.s == 100)
+                self.OK();
+            else if (!self.AnsweredUnreadable(r, self.validationErrorSFX))
+                self.Error();
+        }));
 }
 
 void PasswordLoginInputValidator::Register(engine::TypeBuilder<PasswordLoginInputValidator>& t) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -136,57 +137,63 @@ void SpecialKeyboardKey::SetCharacter(char32_t c) {
 }
 
 void SpecialKeyboardKey::Reset() {
-    StopAllRoutines();
+    StopAnimations();
     if (engine::Graphic* g = targetGraphic.get()) g->color = colorBlock.normalColor;
     transform().localScale = from;
 }
 
 void SpecialKeyboardKey::OnPointerEnter(engine::PointerEventData&) {
-    StopAllRoutines();
-    StartRoutine(ScaleTo(to, 0.125f), "ScaleTo");
-    StartRoutine(ColorTo(colorBlock.highlightedColor, colorBlock.fadeDuration), "ColorTo");
+    ScaleTo(to, 0.125f);
+    ColorTo(colorBlock.highlightedColor, colorBlock.fadeDuration);
     if (KeyboardKey* key = parentKeyboardKey.get()) key->specialCharacter = _character;
 }
 
 void SpecialKeyboardKey::OnPointerExit(engine::PointerEventData&) {
-    StopAllRoutines();
-    StartRoutine(ScaleTo(from, 0.125f), "ScaleTo");
-    StartRoutine(ColorTo(colorBlock.normalColor, colorBlock.fadeDuration), "ColorTo");
+    ScaleTo(from, 0.125f);
+    ColorTo(colorBlock.normalColor, colorBlock.fadeDuration);
     if (KeyboardKey* key = parentKeyboardKey.get()) key->specialCharacter = U' ';
 }
 
-engine::Routine SpecialKeyboardKey::ScaleTo(engine::Vector3 scale, float duration) {
+// Each puts its first value at once and its last exactly at its end, like every animation of the
+// keyboard; a key that is hidden stops where it is.
+
+void SpecialKeyboardKey::ScaleTo(engine::Vector3 scale, float duration) {
+    scaling_.Kill();
     const engine::Vector3 start = transform().localScale;
-    float t = 0;
-    while (t < duration) {
-        const float x = t / duration;
-        const float s = x * x * (3 - 2 * x);
-        transform().localScale = {start.x + (scale.x - start.x) * s, start.y + (scale.y - start.y) * s,
-                                  start.z + (scale.z - start.z) * s};
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    transform().localScale = scale;
+    engine::Transform* t = &transform();
+    scaling_ = engine::Tween::Value(
+                   0, 1, duration,
+                   [t, start, scale](float x) {
+                       t->localScale = engine::Vector3::Lerp(start, scale, x * x * (3 - 2 * x));
+                   },
+                   this)
+                   .SetEase(engine::Ease::Linear)
+                   .OnComplete([t, scale] { t->localScale = scale; });
 }
 
-engine::Routine SpecialKeyboardKey::ColorTo(engine::Color color, float duration) {
+void SpecialKeyboardKey::ColorTo(engine::Color color, float duration) {
+    colouring_.Kill();
     engine::Graphic* g = targetGraphic.get();
-    if (!g) co_return;
+    if (!g) return;
     if (duration <= 0) {
         g->color = color;
-        co_return;
+        return;
     }
     const engine::Color start = g->color;
-    float t = 0;
-    while (t < duration) {
-        const float k = t / duration;
-        if (engine::Graphic* now = targetGraphic.get())
-            now->color = {start.r + (color.r - start.r) * k, start.g + (color.g - start.g) * k,
-                          start.b + (color.b - start.b) * k, start.a + (color.a - start.a) * k};
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (engine::Graphic* now = targetGraphic.get()) now->color = color;
+    colouring_ = engine::Tween::Value(
+                     0, 1, duration,
+                     [g, start, color](float k) { g->color = engine::Color::Lerp(start, color, k); }, g)
+                     .SetEase(engine::Ease::Linear)
+                     .OnComplete([g, color] { g->color = color; });
+}
+
+void SpecialKeyboardKey::OnDisable() {
+    StopAnimations();
+}
+
+void SpecialKeyboardKey::StopAnimations() {
+    scaling_.Kill();
+    colouring_.Kill();
 }
 
 } // namespace Tovra::Framework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/OptimizedGameObject.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
@@ -70,12 +71,17 @@ public:
 
     void OnPointerEnter(engine::PointerEventData& e) override;
     void OnPointerExit(engine::PointerEventData& e) override;
-    engine::Routine ScaleTo(engine::Vector3 scale, float duration);
-    engine::Routine ColorTo(engine::Color color, float duration);
+    void OnDisable() override;
+    // Each starts from the present value, replacing the one before.
+    void ScaleTo(engine::Vector3 scale, float duration);
+    void ColorTo(engine::Color color, float duration);
     static void Register(engine::TypeBuilder<SpecialKeyboardKey>& t);
 
 private:
+    void StopAnimations();
+
     char32_t _character = U' ';
+    engine::TweenHandle scaling_, colouring_;
 };
 
 } // namespace Tovra::Framework

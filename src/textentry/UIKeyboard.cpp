@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -281,11 +282,11 @@ void UIKeyboard::Show(CustomInputField* field) {
         }
         self->gameObject()->SetActive(true);
         if (field->isNumeric) {
-            self->StartRoutine(self->SlideIn(engine::Ref<engine::SceneObject>(numeric)), "Slide");
+            self->SlideIn(numeric);
             self->SetInteractableUnder(numeric, !field->allowNumbersOnly, true);
         } else {
             self->position = {0, Height(alpha) * 0.5f};
-            self->StartRoutine(self->SlideIn(engine::Ref<engine::SceneObject>(alpha)), "Slide");
+            self->SlideIn(alpha);
             self->SetInteractableUnder(alpha, field->allowSpecialCharactersAndNumbers, false);
         }
     }
@@ -298,17 +299,23 @@ engine::SceneObject* UIKeyboard::ShownPanel() const {
     return nullptr;
 }
 
-engine::Routine UIKeyboard::SlideIn(engine::Ref<engine::SceneObject> panel) {
-    if (!panel) co_return;
-    const engine::Vector2 start{Anchored(panel.get()).x, Anchored(panel.get()).y - Height(panel.get())};
-    float t = 0;
-    while (t < kSlideSeconds) {
-        Anchored(panel.get()) = Lerp(start, position, ShowCurve(t / kSlideSeconds));
-        co_await engine::NextFrame();
-        if (!panel) co_return;
-        t += engine::Time::deltaTime();
-    }
-    Anchored(panel.get()) = position;
+// Each slide and fade puts its first value at once and its last exactly at its end; the panel
+// or the dimmer going first ends it.
+
+void UIKeyboard::SlideIn(engine::SceneObject* panel) {
+    if (!panel) return;
+    const engine::Vector2 start{Anchored(panel).x, Anchored(panel).y - Height(panel)};
+    Anchored(panel) = start;
+    slide_.Kill();
+    slide_ =
+        engine::Tween::Value(0, 1, kSlideSeconds,
+                             engine::WhileAlive(this,
+                                                [start, panel](UIKeyboard& k, float u) {
+                                                    Anchored(panel) = Lerp(start, k.position, ShowCurve(u));
+                                                }),
+                             panel)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete(engine::WhileAlive(this, [panel](UIKeyboard& k) { Anchored(panel) = k.position; }));
 }
 
 void UIKeyboard::Hide() {
@@ -319,21 +326,25 @@ void UIKeyboard::Hide() {
         self->gameObject()->SetActive(false);
         return;
     }
-    self->StopRoutine("Slide");
-    self->StartRoutine(self->SlideOut(engine::Ref<engine::SceneObject>(panel)), "Slide");
+    self->SlideOut(panel);
 }
 
-engine::Routine UIKeyboard::SlideOut(engine::Ref<engine::SceneObject> panel) {
-    const engine::Vector2 end{Anchored(panel.get()).x, Anchored(panel.get()).y - Height(panel.get())};
-    float t = 0;
-    while (t < kSlideSeconds) {
-        Anchored(panel.get()) = Lerp(end, position, ShowCurve(1 - t / kSlideSeconds));
-        co_await engine::NextFrame();
-        if (!panel) co_return;
-        t += engine::Time::deltaTime();
-    }
-    Anchored(panel.get()) = end;
-    gameObject()->SetActive(false);
+void UIKeyboard::SlideOut(engine::SceneObject* panel) {
+    const engine::Vector2 end{Anchored(panel).x, Anchored(panel).y - Height(panel)};
+    Anchored(panel) = Lerp(end, position, ShowCurve(1));
+    slide_.Kill();
+    slide_ = engine::Tween::Value(0, 1, kSlideSeconds,
+                                  engine::WhileAlive(this,
+                                                     [end, panel](UIKeyboard& k, float u) {
+                                                         Anchored(panel) =
+                                                             Lerp(end, k.position, ShowCurve(1 - u));
+                                                     }),
+                                  panel)
+                 .SetEase(engine::Ease::Linear)
+                 .OnComplete(engine::WhileAlive(this, [end, panel](UIKeyboard& k) {
+                     Anchored(panel) = end;
+                     k.gameObject()->SetActive(false);
+                 }));
 }
 
 void UIKeyboard::EndInput() {
@@ -419,28 +430,31 @@ void UIKeyboard::ToLower() {
 }
 
 void UIKeyboard::ShowDimmer() {
-    StopRoutine("Dimmer");
-    if (gameObject()->activeInHierarchy()) StartRoutine(FadeDimmer(0, 0.5f, 0.25f), "Dimmer");
+    dimmerFade_.Kill();
+    if (gameObject()->activeInHierarchy()) FadeDimmer(0, 0.5f, 0.25f);
 }
 
 void UIKeyboard::HideDimmer() {
-    StopRoutine("Dimmer");
-    if (gameObject()->activeInHierarchy()) StartRoutine(FadeDimmer(0.5f, 0, 0.25f), "Dimmer");
+    dimmerFade_.Kill();
+    if (gameObject()->activeInHierarchy()) FadeDimmer(0.5f, 0, 0.25f);
 }
 
-engine::Routine UIKeyboard::FadeDimmer(float from, float to, float duration) {
-    if (!dimmer) co_return;
-    dimmer->gameObject()->SetActive(true);
-    float t = 0;
-    while (t < duration) {
-        if (!dimmer) co_return;
-        dimmer->color = {0, 0, 0, from + (to - from) * t / duration};
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (!dimmer) co_return;
-    dimmer->color = {0, 0, 0, to};
-    if (to == 0) dimmer->gameObject()->SetActive(false);
+void UIKeyboard::FadeDimmer(float from, float to, float duration) {
+    engine::Image* image = dimmer.get();
+    if (!image) return;
+    image->gameObject()->SetActive(true);
+    image->color = {0, 0, 0, from};
+    dimmerFade_ = engine::Tween::Value(
+                      from, to, duration,
+                      [image](float a) {
+                          image->color = {0, 0, 0, a};
+                      },
+                      image)
+                      .SetEase(engine::Ease::Linear)
+                      .OnComplete([image, to] {
+                          image->color = {0, 0, 0, to};
+                          if (to == 0) image->gameObject()->SetActive(false);
+                      });
 }
 
 void UIKeyboard::Update() {
@@ -455,6 +469,11 @@ void UIKeyboard::Update() {
         auto chars = Utf8Chars::Decode(engine::Input::inputString());
         if (!chars.empty()) InputChar(chars.front());
     }
+}
+
+void UIKeyboard::OnDisable() {
+    slide_.Kill();
+    dimmerFade_.Kill();
 }
 
 } // namespace Tovra::Framework

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "engine/tween/TweenHandle.h"
 
 #include <array>
 #include <memory>
@@ -74,6 +75,7 @@ public:
     void Init() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<UIKeyboard>& t);
 
 private:
@@ -88,11 +90,13 @@ private:
     void SetShiftState(EShiftState state);
     void SetInteractableUnder(engine::SceneObject* panel, bool allowSpecial, bool numeric);
     engine::SceneObject* ShownPanel() const;
-    engine::Routine SlideIn(engine::Ref<engine::SceneObject> panel);
-    engine::Routine SlideOut(engine::Ref<engine::SceneObject> panel);
-    engine::Routine FadeDimmer(float from, float to, float duration);
+    void SlideIn(engine::SceneObject* panel);
+    void SlideOut(engine::SceneObject* panel);
+    void FadeDimmer(float from, float to, float duration);
 
     engine::Vector2 position;
+    // The panel's slide and the dimmer's fade; hiding the keyboard ends both where they are.
+    engine::TweenHandle slide_, dimmerFade_;
     std::vector<engine::Ref<engine::SceneObject>> enterKeys;
     engine::Ref<KeyboardKey> shiftKey;
     engine::Ref<CustomInputField> inputField;

@@ -57,11 +57,30 @@ std::vector<std::uint8_t> FromBase64(const std::string& text) {
 }
 
 // ChromeDriver on a free loopback port, for as long as the object lives.
+//
+// Asked for port 0, ChromeDriver takes a free IPv4 port and then needs the same number on IPv6 too:
+// when another program holds that number on [::1] it says "IPv6 port not available" and exits. Each
+// start draws a new port, so a start that ends before naming its port is tried again.
 class ChromeDriver {
 public:
     explicit ChromeDriver(const std::string& exe) {
+        for (int attempt = 0; attempt < kAttempts && port == 0; ++attempt)
+            if (!Start(exe)) break;
+    }
+    ~ChromeDriver() { Stop(); }
+    ChromeDriver(const ChromeDriver&) = delete;
+    ChromeDriver& operator=(const ChromeDriver&) = delete;
+
+    int Port() const { return port; }
+
+private:
+    static constexpr int kAttempts = 5;
+
+    // Starts the program and reads its output until it names its port. False when it neither names
+    // one nor ends (a start that ends without a port is worth another try, one that hangs is not).
+    bool Start(const std::string& exe) {
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -78,26 +97,26 @@ public:
         std::string text;
         char c;
         pollfd p{out[0], POLLIN, 0};
-        while (pid > 0 && port == 0 && poll(&p, 1, 60000) > 0 && read(out[0], &c, 1) == 1) {
+        bool ended = false;
+        while (pid > 0 && port == 0 && poll(&p, 1, 60000) > 0 && !(ended = read(out[0], &c, 1) != 1)) {
             text += c;
             const std::string marker = "started successfully on port ";
             std::size_t at = text.find(marker);
             if (c == '\n' && at != std::string::npos) port = std::atoi(text.c_str() + at + marker.size());
         }
         close(out[0]);
+        if (port > 0) return true;
+        Stop();
+        return ended;
     }
-    ~ChromeDriver() {
+    void Stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
     }
-    ChromeDriver(const ChromeDriver&) = delete;
-    ChromeDriver& operator=(const ChromeDriver&) = delete;
 
-    int Port() const { return port; }
-
-private:
     pid_t pid = -1;
     int port = 0;
 };

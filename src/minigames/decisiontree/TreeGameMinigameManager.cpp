@@ -81,9 +81,8 @@ void TreeGameMinigameManager::Start() {
     if (gameWonBackground) gameWonBackground->SetActive(false);
     if (auto* hud = ::Tovra::Framework::HUD::Find(); hud && hud->repeatButton) {
         hud->repeatButton->onClick.RemoveAllListeners();
-        hud->repeatButton->onClick.AddListener([self = engine::Ref<TreeGameMinigameManager>(this)] {
-            if (self) self->RestartGame();
-        });
+        hud->repeatButton->onClick.AddListener(
+            engine::WhileAlive(this, &TreeGameMinigameManager::RestartGame));
     }
     Reset();
 }

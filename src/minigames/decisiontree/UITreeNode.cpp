@@ -43,9 +43,7 @@ void UITreeNode::SetSpriteImage(std::shared_ptr<engine::Asset> newSprite) {
 void UITreeNode::AnimateSelection() {
     engine::Tween::Scale(transform(), {0.7f, 0.7f, 0.7f}, 0.5f)
         .SetEase(engine::Ease::OutSine)
-        .OnComplete([r = engine::Ref<UITreeNode>(this)] {
-            if (r) r->FinishAnimateSelection();
-        });
+        .OnComplete(engine::WhileAlive(this, &UITreeNode::FinishAnimateSelection));
 }
 
 void UITreeNode::FinishAnimateSelection() {
@@ -56,9 +54,7 @@ void UITreeNode::AnimateFloat() {
     engine::Vector3 to = originalPos + engine::Vector3{Uniform(-0.5f, 0.5f), Uniform(-0.5f, 0.5f), 0};
     engine::Tween::Move(transform(), to, Uniform(3, 6))
         .SetEase(engine::Ease::InOutSine)
-        .OnComplete([r = engine::Ref<UITreeNode>(this)] {
-            if (r) r->AnimateFloat();
-        });
+        .OnComplete(engine::WhileAlive(this, &UITreeNode::AnimateFloat));
 }
 
 bool UITreeNode::ContainsPoint(engine::Vector2 world) const {

@@ -53,13 +53,10 @@ void Building::AnimateProductImage(float delay) {
     }
     sr->transform().localScale = {0.001f, 0.001f, 1};
     sr->SetEnabled(true);
-    engine::Ref<Building> self(this);
     engine::Tween::Scale(sr->transform(), productSpriteOriginalScale, 0.5f)
         .SetDelay(delay)
         .SetEase(engine::Ease::OutBack)
-        .OnComplete([self] {
-            if (auto* b = self.get()) b->AnimateProductPrice();
-        });
+        .OnComplete(engine::WhileAlive(this, &Building::AnimateProductPrice));
 }
 
 void Building::AnimateProductPrice() {
@@ -69,10 +66,9 @@ void Building::AnimateProductPrice() {
 }
 
 void Building::AnimateOut() {
-    engine::Ref<Building> self(this);
-    engine::Tween::Scale(transform(), {0, 0, 0}, 1).SetEase(engine::Ease::InBack).OnComplete([self] {
-        if (auto* b = self.get()) b->DestroyBuilding();
-    });
+    engine::Tween::Scale(transform(), {0, 0, 0}, 1)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete(engine::WhileAlive(this, &Building::DestroyBuilding));
 }
 
 void Building::DestroyBuilding() {

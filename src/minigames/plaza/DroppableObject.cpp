@@ -75,7 +75,6 @@ void DroppableObject::BounceOff(engine::Vector3 playerPosition) {
     PlayEffect();
     if (auto* sr = spriteRenderer.get()) {
         engine::Ref<engine::SpriteRenderer> r(sr);
-        engine::Ref<DroppableObject> self(this);
         engine::Tween::Colour(
             sr, [r] { return r ? r->color : engine::Color(); },
             [r](engine::Color c) {
@@ -83,9 +82,7 @@ void DroppableObject::BounceOff(engine::Vector3 playerPosition) {
             },
             engine::Color(1, 1, 1, 0), 1)
             .SetEase(engine::Ease::Linear)
-            .OnComplete([self] {
-                if (auto* d = self.get()) d->DestroyObject();
-            });
+            .OnComplete(engine::WhileAlive(this, &DroppableObject::DestroyObject));
     } else {
         DestroyObject();
     }

@@ -108,16 +108,11 @@ void MinigameManager::Start() {
     StartRoutine(StartRound(0));
     if (auto* hud = minigameHUD.get()) hud->SetActive(true);
     if (auto* hud = ::Tovra::Framework::HUD::Find()) {
-        engine::Ref<MinigameManager> self(this);
         if (auto* cont = hud->continueButton.get())
-            cont->onClick.AddListener([self] {
-                if (auto* m = self.get()) m->HideMinigameHUD();
-            });
+            cont->onClick.AddListener(engine::WhileAlive(this, &MinigameManager::HideMinigameHUD));
         if (auto* repeat = hud->repeatButton.get()) {
             repeat->onClick.RemoveAllListeners();
-            repeat->onClick.AddListener([self] {
-                if (auto* m = self.get()) m->RestartGame();
-            });
+            repeat->onClick.AddListener(engine::WhileAlive(this, &MinigameManager::RestartGame));
         }
     }
     roundSteps = 1;
@@ -368,10 +363,8 @@ engine::Routine MinigameManager::StartDroppingGame() {
     co_await WaitUntilReady();
     if (auto* dropper = objectDropper.get()) dropper->droppingEnabled = true;
     if (auto* p = player.get()) {
-        engine::Ref<MinigameManager> self(this);
-        p->Respawn().OnComplete([self] {
-            if (auto* m = self.get()) m->droppingGameReady = true;
-        });
+        p->Respawn().OnComplete(
+            engine::WhileAlive(this, [](MinigameManager& m) { m.droppingGameReady = true; }));
         p->SetDraggingPhase(false);
     }
 }

@@ -80,10 +80,7 @@ void Player::OnTriggerEnter2D(engine::Collider2D* other) {
     engine::Ref<Player> self(this);
     colorTween = engine::Tween::Colour(
                      this, [self] { return self ? self->GetColor() : engine::Color::White(); },
-                     [self](engine::Color c) {
-                         if (auto* p = self.get()) p->SetColor(c);
-                     },
-                     engine::Color::White(), 0.5f)
+                     engine::WhileAlive(this, &Player::SetColor), engine::Color::White(), 0.5f)
                      .SetEase(engine::Ease::Linear);
 }
 
@@ -110,14 +107,12 @@ void Player::AnimateTowards(StoreObject* store, float duration) {
     if (!store) return;
     // The character cannot be dragged off while it flies into the shop, nor bought twice.
     SetDraggingPhase(false);
-    engine::Ref<Player> self(this);
     engine::Ref<StoreObject> target(store);
     engine::Tween::Move(transform(), store->transform().position(), duration)
         .SetEase(engine::Ease::InBack)
-        .OnComplete([self, target] {
-            if (auto* p = self.get())
-                if (auto* s = target.get()) p->BuyProduct(s);
-        });
+        .OnComplete(engine::WhileAlive(this, [target](Player& p) {
+            if (auto* s = target.get()) p.BuyProduct(s);
+        }));
     engine::Tween::Scale(transform(), {0, 0, 0}, duration).SetEase(engine::Ease::InBack);
 }
 

@@ -60,15 +60,12 @@ void StoreObject::JumpAnimation() {
     engine::Tween::LocalMoveY(t, originalYPos + 0.75f * jumpHeight, 0.125f * duration)
         .SetDelay(0.25f * duration)
         .SetEase(engine::Ease::InQuad);
-    engine::Ref<StoreObject> self(this);
     engine::Tween::LocalMoveY(t, originalYPos, 0.375f * duration)
         .SetDelay(0.625f * duration * 0.5f)
         .SetEase(engine::Ease::OutBounce)
-        .OnComplete([self] {
-            auto* s = self.get();
-            if (!s) return;
-            if (auto* m = MinigameManager::Instance()) m->StoreChosen(s->gameObject()->parent());
-        });
+        .OnComplete(engine::WhileAlive(this, [](StoreObject& s) {
+            if (auto* m = MinigameManager::Instance()) m->StoreChosen(s.gameObject()->parent());
+        }));
 }
 
 } // namespace Quarn::Tovra::Minigames::PlazaTentacion

@@ -58,11 +58,9 @@ void TreeGame2MinigameManager::SpawnSegment(const engine::TemplateRef& segmentTe
     spawnedSegmentRef = engine::Ref<SelectionSegment>(segment->GetComponent<SelectionSegment>());
     engine::Vector3 to = holder->transform().position();
     to.y += 10;
-    engine::Ref<TreeGame2MinigameManager> self(this);
-    scroll =
-        engine::Tween::Move(holder->transform(), to, 1).SetEase(engine::Ease::InOutExpo).OnComplete([self] {
-            if (auto* m = self.get()) m->StartTypeWriterEffect();
-        });
+    scroll = engine::Tween::Move(holder->transform(), to, 1)
+                 .SetEase(engine::Ease::InOutExpo)
+                 .OnComplete(engine::WhileAlive(this, &TreeGame2MinigameManager::StartTypeWriterEffect));
 }
 
 void TreeGame2MinigameManager::StartTypeWriterEffect() {

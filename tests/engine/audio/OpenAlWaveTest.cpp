@@ -69,7 +69,8 @@ double SoundingSpan(const AudioClip& clip) {
 }
 
 // Plays the tone through the wave writer in a child process (`mode`: "real" advances on the real
-// clock, "fast" three times faster) and measures what the file holds.
+// clock, "fast" three times faster, "stall" on the real clock with one long frame whose time the
+// clock leaves out) and measures what the file holds.
 Heard PlayInChild(const std::string& mode) {
     std::string pattern = (fs::temp_directory_path() / "tovra-alsoft-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
@@ -170,6 +171,9 @@ TEST(OpenAlWave, Child) {
         return;
     }
     const double speed = std::string(mode) == "fast" ? 3.0 : 1.0;
+    // Longer than the most the stream queues: the device runs dry.
+    const auto stall = std::chrono::milliseconds(std::string(mode) == "stall" ? 400 : 0);
+    std::chrono::steady_clock::duration leftOut{};
     AudioListener::SetPaused(false);
     AudioSystem system(AudioOutput::Device);
     ASSERT_TRUE(system.HasDevice());
@@ -182,7 +186,13 @@ TEST(OpenAlWave, Child) {
     auto last = start;
     double clock = 0;
     // Go on past the end, so that the queued tail reaches the file.
-    while (std::chrono::duration<double>(last - start).count() < kClipSeconds + 0.4) {
+    while (std::chrono::duration<double>(last - start - leftOut).count() < kClipSeconds + 0.4) {
+        if (stall.count() > 0 && leftOut.count() == 0 && clock >= 0.2) {
+            std::this_thread::sleep_for(stall);
+            const auto now = std::chrono::steady_clock::now();
+            leftOut = now - last;
+            last = now;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         auto now = std::chrono::steady_clock::now();
         const double dt = speed * std::chrono::duration<double>(now - last).count();
@@ -196,6 +206,9 @@ TEST(OpenAlWave, Child) {
     if (speed > 1.0) {
         EXPECT_GT(stats.framesDropped, 0u) << "a clock ahead of the device is caught up by dropping";
     }
+    if (stall.count() > 0) {
+        EXPECT_GE(stats.underruns, 1) << "the stream started again after it ran dry";
+    }
     std::printf("submitted %llu frames, dropped %llu, underruns %d\n",
                 static_cast<unsigned long long>(stats.framesSubmitted),
                 static_cast<unsigned long long>(stats.framesDropped), stats.underruns);
@@ -207,6 +220,13 @@ TEST(OpenAlWave, WritesTheToneItPlayed) {
     EXPECT_NEAR(heard.seconds, kClipSeconds, 0.03);
     EXPECT_GT(heard.rms, 0.15); // a sine of amplitude 0.5 has an RMS of about 0.35
     EXPECT_NEAR(heard.crossingsPerSecond, 880.0, 30.0) << "a 440 Hz tone, not noise";
+}
+
+TEST(OpenAlWave, AStreamThatRanDryStartsAgainAndLosesNothing) {
+    if (std::getenv(kChildMode)) GTEST_SKIP();
+    // A long frame (a scene loading) lets the device run dry; the tone goes on after a gap, whole.
+    Heard heard = PlayInChild("stall");
+    EXPECT_NEAR(heard.seconds, kClipSeconds, 0.03);
 }
 
 TEST(OpenAlWave, ClockAheadOfTheDeviceIsCaughtUpNotLagged) {

@@ -253,6 +253,23 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndRefsReadNull) {
     EXPECT_EQ(h.Find("A"), nullptr);
 }
 
+TEST_F(LifecycleTest, ACallbackBoundWhileAliveReachesItsObjectUntilItIsDestroyed) {
+    auto* r = h.Create("A")->AddComponent<Recorder>();
+    std::function<void()> ping = engine::WhileAlive(r, &Recorder::Ping);
+    std::function<void(const std::string&)> say = engine::WhileAlive(
+        r, [](Recorder& self, const std::string& word) { Record(self.Who() + "." + word); });
+    ClearEvents();
+    ping();
+    say("hello");
+    EXPECT_THAT(Events(), ElementsAre("A.Ping", "A.hello"));
+    engine::Destroy(r->gameObject());
+    h.StepFrames(1);
+    ClearEvents();
+    ping();
+    say("late");
+    EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
     Ref<SceneObject> ref(h.Create("A"));
     engine::Destroy(ref.get(), 0.5);

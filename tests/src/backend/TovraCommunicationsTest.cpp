@@ -27,6 +27,8 @@ struct Server {
             paths.push_back(req.path);
             res.set_content("{}", "application/json");
         };
+        // One request per connection: a kept-alive connection would hold the stop for seconds.
+        http.set_keep_alive_max_count(1);
         http.Post(".*", record);
         http.Get(".*", record);
         port = http.bind_to_any_port("127.0.0.1");
