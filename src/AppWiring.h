@@ -8,6 +8,17 @@
 //
 // A new connection: declare the hook where the caller lives (the lower subsystem), call it there
 // through a check that it is set, and set it in Connect, in the block of the subsystem that answers.
+//
+// A new setting (engine/core/Config.h): each subsystem keeps its settings in a namespace of its own
+// beside the code that reads them, with a list `all` that Connect declares, so `tovra --help` lists
+// them. A new one goes into its subsystem's list (the list of a new subsystem into Connect), and the
+// code reads it with engine::Config::Get(DeviceSettings::deviceEmail):
+//
+//     namespace DeviceSettings {
+//     inline constexpr engine::ConfigSetting deviceEmail{"deviceEmail", "TOVRA_DEVICE_EMAIL", "",
+//                                                        "the device owner's e-mail account (on a desktop)"};
+//     inline constexpr const engine::ConfigSetting* all[] = {&deviceEmail};
+//     }
 namespace AppWiring {
 
 void Connect();

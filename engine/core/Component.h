@@ -15,6 +15,34 @@ class World;
 // A behaviour attached to a scene object. The engine calls the lifecycle hooks in this order:
 // Awake (once, when the object is first active), OnEnable, Start (before the first Update, on the
 // frame after the component was enabled), Update and LateUpdate every frame, OnDisable, OnDestroy.
+//
+// A new component: a class with its settings as public fields, registered once in its .cpp under the
+// full name scene files know it by. Register names the base, the settings ("label" below, read from
+// the scene) and the messages (what a button's onClick or SendMessage may call):
+//
+//     // src/screens/PressCounter.h
+//     class PressCounter : public engine::Component {
+//     public:
+//         engine::Ref<engine::Text> label;
+//         void Count();
+//         static void Register(engine::TypeBuilder<PressCounter>& t);
+//     private:
+//         int presses_ = 0;
+//     };
+//
+//     // src/screens/PressCounter.cpp, which includes engine/core/SceneObject.h (it reads references)
+//     TOVRA_REGISTER_TYPE(Tovra::Framework::PressCounter, "Tovra.Framework.PressCounter");
+//     void PressCounter::Register(engine::TypeBuilder<PressCounter>& t) {
+//         t.Base<engine::Component>();
+//         t.Setting("label", &PressCounter::label);
+//         t.Message("Count", &PressCounter::Count);
+//     }
+//     void PressCounter::Count() {
+//         if (engine::Text* t = label.get()) t->text = std::to_string(++presses_);
+//     }
+//
+// content/README.md shows it in a scene. Something the component needs from a higher subsystem goes
+// through a hook its own folder declares and src/AppWiring.cpp fills in.
 class Component : public Object {
 public:
     Component() = default;

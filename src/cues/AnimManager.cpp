@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 
 #include <array>
 #include <cmath>
@@ -67,15 +68,28 @@ engine::Vector3 AnimManager::Slerp(engine::Vector3 a, engine::Vector3 b, float t
 void AnimManager::FadeColorTo(ColorProperty graphic, engine::Color destColor, float duration,
                               float /*delay*/) {
     if (!graphic.get || !graphic.set) return;
-    if (AnimManager* host = Host())
-        host->StartRoutine(host->FadeColorRoutine(std::move(graphic), destColor, duration), "FadeColorTo");
+    AnimManager* host = Host();
+    if (!host) return;
+    const bool owned = static_cast<bool>(graphic.owner);
+    const engine::Color start = graphic.get();
+    auto set = graphic.set;
+    host->Animate(
+        duration, [owned, owner = graphic.owner] { return !owned || owner; },
+        [set, start, destColor](float u) { set(engine::Color::Lerp(start, destColor, engine::Clamp01(u))); },
+        [set, destColor] { set(destColor); });
 }
 
 void AnimManager::FadeAlphaTo(AlphaProperty canvasGroup, float destAlpha, float duration, float /*delay*/) {
     if (!canvasGroup.get || !canvasGroup.set) return;
-    if (AnimManager* host = Host())
-        host->StartRoutine(host->FadeAlphaRoutine(std::move(canvasGroup), destAlpha, duration),
-                           "FadeAlphaTo");
+    AnimManager* host = Host();
+    if (!host) return;
+    const bool owned = static_cast<bool>(canvasGroup.owner);
+    const float start = canvasGroup.get();
+    auto set = canvasGroup.set;
+    host->Animate(
+        duration, [owned, owner = canvasGroup.owner] { return !owned || owner; },
+        [set, start, destAlpha](float u) { set(engine::Lerp(start, destAlpha, engine::Clamp01(u))); },
+        [set, destAlpha] { set(destAlpha); });
 }
 
 void AnimManager::AnchoredPositionTo(engine::Transform* rectTransform, engine::Vector3 anchoredPosition,
@@ -87,106 +101,81 @@ void AnimManager::AnchoredPositionTo(engine::Transform* rectTransform, engine::V
                            "' has no rectangle transform");
         return;
     }
-    if (AnimManager* host = Host())
-        host->StartRoutine(host->AnchoredPositionRoutine(obj, anchoredPosition, duration, interpolation),
-                           "AnchoredPositionTo");
+    AnimManager* host = Host();
+    if (!host) return;
+    const AnimationCurve& curve = Curve(interpolation);
+    const engine::Vector2 start = obj->rectTransform()->anchoredPosition;
+    const engine::Vector2 goal{anchoredPosition.x, anchoredPosition.y};
+    engine::Ref<engine::SceneObject> target(obj);
+    host->Animate(
+        duration, [target] { return target && target->rectTransform(); },
+        [target, &curve, start, goal](float u) {
+            target->rectTransform()->anchoredPosition = engine::Vector2::Lerp(start, goal, curve.Evaluate(u));
+        },
+        [target, goal] { target->rectTransform()->anchoredPosition = goal; });
 }
 
 void AnimManager::RotateTo(engine::Transform* transform, engine::Vector3 eulerAngles, float duration,
                            float /*delay*/, EInterpolationType interpolation) {
     if (!transform) return;
-    if (AnimManager* host = Host())
-        host->StartRoutine(host->RotateRoutine(transform->gameObject(), eulerAngles, duration, interpolation),
-                           "RotateTo");
+    AnimManager* host = Host();
+    if (!host) return;
+    const AnimationCurve& curve = Curve(interpolation);
+    const engine::Vector3 start = transform->localEulerAngles();
+    engine::Ref<engine::SceneObject> target(transform->gameObject());
+    host->Animate(
+        duration, [target] { return static_cast<bool>(target); },
+        [target, &curve, start, eulerAngles](float u) {
+            target->transform().SetLocalEulerAngles(Slerp(start, eulerAngles, curve.Evaluate(u)));
+        },
+        [target, eulerAngles] { target->transform().SetLocalEulerAngles(eulerAngles); });
 }
 
 void AnimManager::ScaleTo(engine::Transform* transform, engine::Vector3 scale, float duration,
                           float /*delay*/, EInterpolationType interpolation) {
     if (!transform) return;
-    if (AnimManager* host = Host())
-        host->StartRoutine(host->ScaleRoutine(transform->gameObject(), scale, duration, interpolation),
-                           "ScaleTo");
+    AnimManager* host = Host();
+    if (!host) return;
+    const AnimationCurve& curve = Curve(interpolation);
+    const engine::Vector3 start = transform->localScale;
+    engine::Ref<engine::SceneObject> target(transform->gameObject());
+    host->Animate(
+        duration, [target] { return static_cast<bool>(target); },
+        [target, &curve, start, scale](float u) {
+            target->transform().localScale = engine::Vector3::Lerp(start, scale, curve.Evaluate(u));
+        },
+        [target, scale] { target->transform().localScale = scale; });
 }
 
 void AnimManager::StopAll() {
-    if (AnimManager* host = instance.get()) host->StopAllRoutines();
+    if (AnimManager* host = instance.get()) engine::Tween::Kill(host);
 }
 
-// Each routine writes its first value inside the call (u = 0, the start value) and its end value
-// exactly once t reaches the duration. An owner that has gone ends the animation: nothing is
-// written into a destroyed element.
-
-engine::Routine AnimManager::FadeColorRoutine(ColorProperty target, engine::Color end, float duration) {
-    const bool owned = static_cast<bool>(target.owner);
-    engine::Color start = target.get();
-    float t = 0;
-    while (t < duration) {
-        if (owned && !target.owner) co_return;
-        target.set(engine::Color::Lerp(start, end, engine::Clamp01(t / duration)));
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
+// Each animation writes its first value inside the call (u = 0, the start value) and its end value
+// exactly once its time is up. An owner that has gone ends the animation: nothing is written into a
+// destroyed element.
+void AnimManager::Animate(float duration, std::function<bool()> alive, std::function<void(float)> step,
+                          std::function<void()> finish) {
+    if (!gameObject()->activeInHierarchy() || !alive()) return;
+    if (duration <= 0) {
+        finish();
+        return;
     }
-    if (owned && !target.owner) co_return;
-    target.set(end);
+    step(0);
+    engine::Tween::Value(
+        0, 1, duration,
+        [alive, step](float u) {
+            if (alive()) step(u);
+        },
+        this)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([alive, finish] {
+            if (alive()) finish();
+        });
 }
 
-engine::Routine AnimManager::FadeAlphaRoutine(AlphaProperty target, float end, float duration) {
-    const bool owned = static_cast<bool>(target.owner);
-    float start = target.get();
-    float t = 0;
-    while (t < duration) {
-        if (owned && !target.owner) co_return;
-        target.set(engine::Lerp(start, end, engine::Clamp01(t / duration)));
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (owned && !target.owner) co_return;
-    target.set(end);
-}
-
-engine::Routine AnimManager::AnchoredPositionRoutine(engine::Ref<engine::SceneObject> target,
-                                                     engine::Vector3 end, float duration,
-                                                     EInterpolationType interpolation) {
-    const AnimationCurve& curve = Curve(interpolation);
-    engine::Vector2 start = target->rectTransform()->anchoredPosition;
-    engine::Vector2 goal{end.x, end.y};
-    float t = 0;
-    while (t < duration) {
-        if (!target || !target->rectTransform()) co_return;
-        target->rectTransform()->anchoredPosition =
-            engine::Vector2::Lerp(start, goal, curve.Evaluate(t / duration));
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (target && target->rectTransform()) target->rectTransform()->anchoredPosition = goal;
-}
-
-engine::Routine AnimManager::RotateRoutine(engine::Ref<engine::SceneObject> target, engine::Vector3 end,
-                                           float duration, EInterpolationType interpolation) {
-    const AnimationCurve& curve = Curve(interpolation);
-    engine::Vector3 start = target->transform().localEulerAngles();
-    float t = 0;
-    while (t < duration) {
-        if (!target) co_return;
-        target->transform().SetLocalEulerAngles(Slerp(start, end, curve.Evaluate(t / duration)));
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (target) target->transform().SetLocalEulerAngles(end);
-}
-
-engine::Routine AnimManager::ScaleRoutine(engine::Ref<engine::SceneObject> target, engine::Vector3 end,
-                                          float duration, EInterpolationType interpolation) {
-    const AnimationCurve& curve = Curve(interpolation);
-    engine::Vector3 start = target->transform().localScale;
-    float t = 0;
-    while (t < duration) {
-        if (!target) co_return;
-        target->transform().localScale = engine::Vector3::Lerp(start, end, curve.Evaluate(t / duration));
-        co_await engine::NextFrame();
-        t += engine::Time::deltaTime();
-    }
-    if (target) target->transform().localScale = end;
+void AnimManager::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 void AnimManager::FadeColorTo(engine::Graphic* graphic, engine::Color destColor, float duration,

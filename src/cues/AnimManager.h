@@ -31,7 +31,7 @@ struct AlphaProperty {
     std::function<void(float)> set;
 };
 
-// The lesson screens' own small animation engine: fire-and-forget animations, each a routine on
+// The lesson screens' own small animation engine: fire-and-forget animations, each a tween bound to
 // the singleton instance, that survive the caller's object being disabled and all stop together
 // (StopAll) before a screen is destroyed. The delay argument is accepted and not applied: callers
 // that want one wait before calling.
@@ -61,13 +61,12 @@ public:
 
     static void Register(engine::TypeBuilder<AnimManager>& t);
 
+protected:
+    void OnDisable() override;
+
 private:
-    engine::Routine FadeColorRoutine(ColorProperty target, engine::Color end, float duration);
-    engine::Routine FadeAlphaRoutine(AlphaProperty target, float end, float duration);
-    engine::Routine AnchoredPositionRoutine(engine::Ref<engine::SceneObject> target, engine::Vector3 end,
-                                            float duration, EInterpolationType interpolation);
-    engine::Routine RotateRoutine(engine::Ref<engine::SceneObject> target, engine::Vector3 end,
-                                  float duration, EInterpolationType interpolation);
-    engine::Routine ScaleRoutine(engine::Ref<engine::SceneObject> target, engine::Vector3 end, float duration,
-                                 EInterpolationType interpolation);
+    // One animation on the instance, as a tween of u from 0 to 1: step(0) at once, finish() exactly
+    // at the end, both only while alive() holds. An inactive instance animates nothing.
+    void Animate(float duration, std::function<bool()> alive, std::function<void(float)> step,
+                 std::function<void()> finish);
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Messages.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
@@ -30,22 +31,27 @@ bool IsPressable(const engine::SceneObject* obj) {
 }
 
 // The colour fades of ButtonColor and ToggleColor: from the graphic's colour now to the target,
-// linearly on scaled time; no length sets it at once.
-engine::Routine FadeGraphicColor(engine::Ref<engine::Graphic> graphic, engine::Color target, float duration) {
-    if (!graphic) co_return;
+// linearly on scaled time, as a tween bound to the effect; no length sets it at once. An effect on
+// an inactive object fades nothing.
+void FadeGraphicColor(engine::Component& effect, engine::Graphic* graphic, engine::Color target,
+                      float duration) {
+    if (!effect.gameObject()->activeInHierarchy() || !graphic) return;
     if (duration <= 0) {
         graphic->color = target;
-        co_return;
+        return;
     }
     const engine::Color start = graphic->color;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        graphic->color = engine::Color::Lerp(start, target, elapsed / duration);
-        co_await engine::NextFrame();
-        if (!graphic) co_return;
-        elapsed += engine::Time::deltaTime();
-    }
-    graphic->color = target;
+    engine::Ref<engine::Graphic> g(graphic);
+    engine::Tween::Value(
+        0, 1, duration,
+        [g, start, target](float u) {
+            if (g) g->color = engine::Color::Lerp(start, target, u);
+        },
+        &effect)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([g, target] {
+            if (g) g->color = target;
+        });
 }
 
 } // namespace
@@ -60,14 +66,18 @@ void ButtonColor::Register(engine::TypeBuilder<ButtonColor>& t) {
 
 void ButtonColor::OnPointerDown(engine::PointerEventData&) {
     if (!IsPressable(gameObject())) return;
-    StopAllRoutines();
-    StartRoutine(FadeGraphicColor(targetGraphic, colorBlock.pressedColor, colorBlock.fadeDuration));
+    engine::Tween::Kill(this);
+    FadeGraphicColor(*this, targetGraphic.get(), colorBlock.pressedColor, colorBlock.fadeDuration);
 }
 
 void ButtonColor::OnPointerUp(engine::PointerEventData&) {
     if (!IsPressable(gameObject())) return;
-    StopAllRoutines();
-    StartRoutine(FadeGraphicColor(targetGraphic, colorBlock.normalColor, colorBlock.fadeDuration));
+    engine::Tween::Kill(this);
+    FadeGraphicColor(*this, targetGraphic.get(), colorBlock.normalColor, colorBlock.fadeDuration);
+}
+
+void ButtonColor::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 // ---- ToggleColor ----
@@ -86,14 +96,19 @@ void ToggleColor::Awake() {
 }
 
 void ToggleColor::ValueChanged(bool isOn) {
-    StartRoutine(FadeGraphicColor(targetGraphic, isOn ? colorBlock.pressedColor : colorBlock.normalColor,
-                                  colorBlock.fadeDuration));
+    // Beside a press's fade, not in place of it.
+    FadeGraphicColor(*this, targetGraphic.get(), isOn ? colorBlock.pressedColor : colorBlock.normalColor,
+                     colorBlock.fadeDuration);
 }
 
 void ToggleColor::OnPointerDown(engine::PointerEventData&) {
     if (!IsPressable(gameObject())) return;
-    StopAllRoutines();
-    StartRoutine(FadeGraphicColor(targetGraphic, colorBlock.pressedColor, colorBlock.fadeDuration));
+    engine::Tween::Kill(this);
+    FadeGraphicColor(*this, targetGraphic.get(), colorBlock.pressedColor, colorBlock.fadeDuration);
+}
+
+void ToggleColor::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 // ---- ButtonEffectScale ----
@@ -112,33 +127,39 @@ void ButtonEffectScale::Awake() {
 
 void ButtonEffectScale::OnPointerDown(engine::PointerEventData&) {
     if (!IsPressable(gameObject())) return;
-    StopAllRoutines();
-    StartRoutine(ScaleTo(to, duration));
+    ScaleTo(to, duration);
 }
 
 void ButtonEffectScale::OnPointerUp(engine::PointerEventData&) {
     if (!IsPressable(gameObject())) return;
-    StopAllRoutines();
-    StartRoutine(ScaleTo(from, duration));
+    ScaleTo(from, duration);
 }
 
-engine::Routine ButtonEffectScale::ScaleTo(engine::Vector3 target, float seconds) {
-    engine::Ref<engine::SceneObject> object = targetTransform;
-    if (!object) co_return;
+// From the present scale, replacing the scaling before; nothing on an inactive object.
+void ButtonEffectScale::ScaleTo(engine::Vector3 target, float seconds) {
+    engine::Tween::Kill(this);
+    engine::SceneObject* object = targetTransform.get();
+    if (!gameObject()->activeInHierarchy() || !object) return;
     if (seconds <= 0) {
         object->transform().localScale = target;
-        co_return;
+        return;
     }
     const engine::Vector3 start = object->transform().localScale;
-    float elapsed = 0;
-    while (elapsed < seconds) {
-        const float x = elapsed / seconds;
-        object->transform().localScale = engine::Vector3::Lerp(start, target, x * x * (3 - 2 * x));
-        co_await engine::NextFrame();
-        if (!object) co_return;
-        elapsed += engine::Time::deltaTime();
-    }
-    object->transform().localScale = target;
+    engine::Ref<engine::SceneObject> o(object);
+    engine::Tween::Value(
+        0, 1, seconds,
+        [o, start, target](float x) {
+            if (o) o->transform().localScale = engine::Vector3::Lerp(start, target, x * x * (3 - 2 * x));
+        },
+        this)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([o, target] {
+            if (o) o->transform().localScale = target;
+        });
+}
+
+void ButtonEffectScale::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 // ---- ButtonSound ----

@@ -28,6 +28,8 @@ public:
 
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
+    // A hidden effect stops its fade where it is.
+    void OnDisable() override;
 
     static void Register(engine::TypeBuilder<ButtonColor>& t);
 };
@@ -42,6 +44,7 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
 
     void Awake() override;
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<ToggleColor>& t);
 
 private:
@@ -63,10 +66,11 @@ public:
     void OnPointerUp(engine::PointerEventData& e) override;
 
     void Awake() override;
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<ButtonEffectScale>& t);
 
 private:
-    engine::Routine ScaleTo(engine::Vector3 target, float seconds);
+    void ScaleTo(engine::Vector3 target, float seconds);
 };
 
 // Plays a clip through the object's audio source on the press.

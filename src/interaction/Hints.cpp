@@ -3,6 +3,7 @@
 #include "audio/AudioClipSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
@@ -49,31 +50,41 @@ float RaycastTargetHintBase::Pulse(float t) const {
 }
 
 void RaycastTargetHintBase::EnableRaycastTarget() {
-    StopAllRoutines();
-    StartRoutine(InterpolateAmplitude(0, 1, kFadeSeconds));
+    InterpolateAmplitude(0, 1, kFadeSeconds);
     if (enabledSFX) enabledSFX->Play(cachedAudio());
 }
 
 void RaycastTargetHintBase::DisableRaycastTarget() {
-    StopAllRoutines();
-    StartRoutine(InterpolateAmplitude(1, 0, kFadeSeconds));
+    InterpolateAmplitude(1, 0, kFadeSeconds);
     if (disabledSFX) disabledSFX->Play(cachedAudio());
 }
 
-engine::Routine RaycastTargetHintBase::InterpolateAmplitude(float start, float end, float duration) {
+void RaycastTargetHintBase::InterpolateAmplitude(float start, float end, float duration) {
+    engine::Tween::Kill(this);
+    if (!gameObject()->activeInHierarchy()) return;
     if (end == 1 && allowRaycastTargetStateChange && graphic) graphic->raycastTarget = true;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        _amplitude = start + (end - start) * elapsed / duration;
-        co_await engine::NextFrame();
-        elapsed += engine::Time::deltaTime();
+    auto finish = [end](RaycastTargetHintBase& h) {
+        h._amplitude = end;
+        // The last step puts a faded-out element exactly at rest. A fade-in on an element that takes
+        // no hits (the flag left to someone else) draws nothing: no pulse runs there, so none is
+        // frozen in.
+        if (end == 0 || (h.graphic && h.graphic->raycastTarget))
+            h.EffectUpdate(static_cast<float>(engine::Time::time()));
+        if (end == 0 && h.allowRaycastTargetStateChange && h.graphic) h.graphic->raycastTarget = false;
+    };
+    if (duration <= 0) {
+        finish(*this);
+        return;
     }
-    _amplitude = end;
-    // The last step puts a faded-out element exactly at rest. A fade-in on an element that takes no
-    // hits (the flag left to someone else) draws nothing: no pulse runs there, so none is frozen in.
-    if (end == 0 || (graphic && graphic->raycastTarget))
-        EffectUpdate(static_cast<float>(engine::Time::time()));
-    if (end == 0 && allowRaycastTargetStateChange && graphic) graphic->raycastTarget = false;
+    _amplitude = start;
+    engine::Tween::Value(
+        start, end, duration, [this](float a) { _amplitude = a; }, this)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete(engine::WhileAlive(this, finish));
+}
+
+void RaycastTargetHintBase::OnDisable() {
+    engine::Tween::Kill(this);
 }
 
 // ---- RaycastTargetColorHint ----
@@ -153,25 +164,34 @@ void InteractableScaleHint::EffectUpdate(float time) {
 }
 
 void InteractableScaleHint::EnableInteractable() {
-    StopAllRoutines();
-    StartRoutine(InterpolateAmplitude(0, amplitude, kFadeSeconds));
+    InterpolateAmplitude(0, amplitude, kFadeSeconds);
     if (enabledSFX) enabledSFX->Play(cachedAudio());
 }
 
 void InteractableScaleHint::DisableInteractable() {
-    StopAllRoutines();
-    StartRoutine(InterpolateAmplitude(amplitude, 0, kFadeSeconds));
+    InterpolateAmplitude(amplitude, 0, kFadeSeconds);
     if (disabledSFX) disabledSFX->Play(cachedAudio());
 }
 
-engine::Routine InteractableScaleHint::InterpolateAmplitude(float start, float end, float duration) {
+void InteractableScaleHint::InterpolateAmplitude(float start, float end, float duration) {
+    engine::Tween::Kill(this);
+    if (!gameObject()->activeInHierarchy()) return;
     if (end == amplitude && selectable) selectable->interactable = true;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        _amplitude = start + (end - start) * elapsed / duration;
-        co_await engine::NextFrame();
-        elapsed += engine::Time::deltaTime();
+    auto finish = [end](InteractableScaleHint& h) {
+        h._amplitude = end;
+        if (end == 0 && h.selectable) h.selectable->interactable = false;
+    };
+    if (duration <= 0) {
+        finish(*this);
+        return;
     }
-    _amplitude = end;
-    if (end == 0 && selectable) selectable->interactable = false;
+    _amplitude = start;
+    engine::Tween::Value(
+        start, end, duration, [this](float a) { _amplitude = a; }, this)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete(engine::WhileAlive(this, finish));
+}
+
+void InteractableScaleHint::OnDisable() {
+    engine::Tween::Kill(this);
 }

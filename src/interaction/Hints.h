@@ -40,11 +40,14 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A hidden hint stops its fade where it is.
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<RaycastTargetHintBase>& t);
 
 protected:
     virtual void EffectUpdate(float /*time*/) {}
-    engine::Routine InterpolateAmplitude(float start, float end, float duration);
+    // The amplitude from start to end, linearly, replacing the fade before; none on an inactive object.
+    void InterpolateAmplitude(float start, float end, float duration);
     void SetAmplitude(float value) { _amplitude = value; }
 
 private:
@@ -104,11 +107,12 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     static void Register(engine::TypeBuilder<InteractableScaleHint>& t);
 
 protected:
     void EffectUpdate(float time);
-    engine::Routine InterpolateAmplitude(float start, float end, float duration);
+    void InterpolateAmplitude(float start, float end, float duration);
 
 private:
     float _amplitude = 0;
