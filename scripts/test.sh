@@ -16,7 +16,7 @@ if [ "${TOVRA_SKIP_SANITIZE:-0}" != 1 ]; then
   # -O1 with line tables: coroutine and lifetime faults show as at -O0 (g++ makes no tail calls
   # there either), for a fraction of the build and run time.
   san=$build-sanitize
-  TOVRA_BUILD_DIR=$san bash "$root/scripts/build.sh" -DTOVRA_SANITIZE=ON -DTOVRA_BENCH=OFF \
+  TOVRA_BUILD_DIR=$san bash "$root/scripts/build.sh" -DTOVRA_SANITIZE=ON -DTOVRA_BENCH=OFF -DTOVRA_PCH=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
   (
