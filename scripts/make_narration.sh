@@ -33,7 +33,7 @@ clips=(
   "arbol_07_banco|¡Excelente! Velmira depositó sus ahorros en el banco, y ahora su dinero está seguro. ¡Ganaste!"
   "arbol_08_vecino|El vecino nunca le devolvió el dinero. Será mejor que vuelvas al principio."
   # The temptation plaza minigame.
-  "plaza_bienvenida|Bienvenido a la plaza. Tienes un presupuesto. Arrastra al personaje a la tienda de lo que tu familia necesita."
+  "plaza_bienvenida|Te damos la bienvenida a la plaza. Tienes un presupuesto. Arrastra al personaje a la tienda de lo que tu familia necesita."
   "plaza_necesidad|¡Muy bien! Eso es una necesidad."
   "plaza_gusto|Eso es un gusto. Gastaste dinero que tu familia necesitaba."
   "plaza_inclina|Inclina la tableta para moverte. Atrapa las monedas y esquiva los ladrillos."

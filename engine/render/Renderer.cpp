@@ -48,7 +48,16 @@ struct GpuEntry {
     }
 };
 
-constexpr std::size_t kTintedCopiesPerTexture = 4;
+// How many tinted copies a texture keeps: a small UI picture (the sliced frame of every button,
+// drawn in half a dozen colours on one screen) keeps many, so a settled screen draws the same copies
+// frame after frame instead of making one afresh for each draw; a large one keeps a few.
+constexpr std::size_t kTintedBytesPerTexture = 4u << 20;
+constexpr std::size_t kMinTintedCopies = 4, kMaxTintedCopies = 32;
+
+std::size_t TintedCopiesFor(int width, int height) {
+    const std::size_t bytes = std::max<std::size_t>(1, static_cast<std::size_t>(width) * height * 4);
+    return std::clamp(kTintedBytesPerTexture / bytes, kMinTintedCopies, kMaxTintedCopies);
+}
 
 // One drawing surface: the screen (target null) or an offscreen target, each with its own clips.
 struct Layer {
@@ -235,7 +244,7 @@ struct Renderer::Impl {
             modulate = true;
             return &entry.base;
         }
-        if (entry.tinted.size() >= kTintedCopiesPerTexture) {
+        if (entry.tinted.size() >= TintedCopiesFor(entry.width, entry.height)) {
             auto oldest =
                 std::min_element(entry.tinted.begin(), entry.tinted.end(),
                                  [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });

@@ -32,6 +32,7 @@ constexpr int kExitBubbleX = 60, kExitBubbleY = 190;
 constexpr int kCardX = 300, kCardY = 180;
 // Beside the cards, where the start screen's title and choices would show through; inside Repetir.
 constexpr int kBesideX = 120, kBesideY = 200, kRepeatX = 1120, kRepeatY = 22;
+constexpr int kContinueX = 1200, kContinueY = 710;
 
 struct StartRun : e2e::RunFolder {
     StartRun() : e2e::RunFolder("starttour") { fs::create_directories(path() / "data"); }
@@ -110,6 +111,8 @@ TEST(StartTour, TheFirstRunPlaysTheTourToTheConsentAndTheNextRunSkipsIt) {
         EXPECT_TRUE(Near(panel.GetPixel(kRepeatX, kRepeatY), kHudButton, kTolerance))
             << shot << ": not greyed";
     }
+    // On the information, whose own button ends the tour, the HUD's Continuar has gone.
+    EXPECT_TRUE(Near(r.Load("5_info.png").GetPixel(kContinueX, kContinueY), kPanelBackdrop, 3));
 
     // The tour gone, the start screen is as the app always shows it.
     auto start = r.Load("6_start.png");

@@ -107,6 +107,24 @@ TEST_F(HeadlessRenderer, ManyTintsOfOneTextureAndEditsBetweenThem) {
     EXPECT_EQ(renderer->GpuTextureCount(), 1u);
 }
 
+// A button frame drawn in more colours than a large picture keeps copies of, frame after frame: the
+// second frame is the same picture, so a settled screen is not drawn again.
+TEST_F(HeadlessRenderer, ASmallPictureInManyTintsGivesTheSameFrameEachTime) {
+    Texture frameSprite(48, 48, Color32::White());
+    auto draw = [&] {
+        renderer->BeginFrame();
+        renderer->Clear(Color32::Black());
+        for (int i = 0; i < 8; ++i)
+            renderer->DrawTexture(frameSprite, {float(i * 50), 0, 48, 48},
+                                  Color32{static_cast<std::uint8_t>(30 * i), 100, 200, 255});
+    };
+    draw();
+    renderer->Present();
+    draw();
+    EXPECT_FALSE(renderer->FrameChanged());
+    renderer->Present();
+}
+
 TEST_F(HeadlessRenderer, RotationTurnsAroundThePivot) {
     renderer->Clear(kBlue);
     // A 40x4 bar turned 90 degrees about its centre stands upright through (120,102).
