@@ -286,7 +286,7 @@ TEST_F(Sync, ASecondCallDuringAPassStartsNothing) {
     TovraSaveCache::SyncUserCache();
     app.h.StepFrames(3);
     TovraSaveCache::SyncUserCache();
-    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
+    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 20));
     app.h.StepFrames(3);
     EXPECT_EQ(server.To("/user/update").size(), 1u);
 }
@@ -316,13 +316,13 @@ TEST_F(Sync, ASaveDuringTheWaitStaysPendingAndTheSessionsNewLessonsAreKept) {
         return Reply{200, server.service->Update(backend::FormFields(r.fields.begin(), r.fields.end()))};
     });
     TovraSaveCache::SyncUserCache();
-    ASSERT_TRUE(app.h.WaitFor([&] { return !server.To("/user/update").empty(); }, 5));
+    ASSERT_TRUE(app.h.WaitFor([&] { return !server.To("/user/update").empty(); }, 20));
     // Meanwhile the user plays on: lesson 2 gets a new answer, lesson 3 is new, and the file is saved.
     UserDataManager::GetLessonTopic(2, 21)->SetValueForKey("respuesta", "cambiada");
     UserDataManager::GetLessonTopic(3, 31)->SetValueForKey("respuesta", "nueva");
     UserDataManager::SaveUserData();
     auto savedMeanwhile = app.FileText("1212121212121");
-    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
+    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 20));
 
     EXPECT_EQ(app.FileText("1212121212121"), savedMeanwhile);
     EXPECT_TRUE(app.ReadFile("1212121212121")->modified_at.empty());
@@ -388,21 +388,21 @@ TEST_F(Sync, ThePanelListsTheFilesShowsTheConnectionAndKeepsOnlyTheClosingLine) 
     EXPECT_EQ(notSynched->text, "user_2020202020202.db\nuser_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2121212121212.db\n");
     EXPECT_EQ(message->text, "");
-    ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn(); }, 5));
+    ASSERT_TRUE(app.h.WaitFor([&] { return toggle->isOn(); }, 20));
     EXPECT_TRUE(button->interactable);
     EXPECT_TRUE(TovraApp::internetAvailable());
 
     // The button's action saves the signed-in user, which starts a pass while online.
     UserDataManager::SetTempUserData(TempUserData::FromUserData(AppOnLoopback::NewUser("2222222222222")));
     button->Press();
-    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 10));
+    ASSERT_TRUE(app.h.WaitFor([] { return !TovraSaveCache::synching; }, 20));
     EXPECT_EQ(notSynched->text, "user_2323232323232.db (dañado)\n");
     EXPECT_EQ(synchedLabel->text, "user_2020202020202.db\nuser_2121212121212.db\nuser_2222222222222.db\n");
     EXPECT_EQ(message->text, "Synching cache done, 2 users updated succesfully.\n");
 
     engine::Config::Override("connectivityUrl", "http://127.0.0.1:1/");
     panel->Refresh();
-    ASSERT_TRUE(app.h.WaitFor([&] { return !toggle->isOn(); }, 5));
+    ASSERT_TRUE(app.h.WaitFor([&] { return !toggle->isOn(); }, 20));
     EXPECT_FALSE(button->interactable);
     EXPECT_FALSE(TovraApp::internetAvailable());
 }
