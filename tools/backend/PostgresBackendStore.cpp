@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include "PostgresLink.h"
 #include "StoreColumns.h"
 #include "engine/core/Log.h"
 
@@ -70,14 +71,6 @@ public:
     using StoreError::StoreError;
 };
 
-std::string ErrorText(PGconn* conn, PGresult* result) {
-    std::string text = result ? PQresultErrorMessage(result) : "";
-    if (text.empty()) text = PQerrorMessage(conn);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return "PostgreSQL: " + text;
-}
-
 // One row of a result, read by column.
 class Row {
 public:
@@ -118,20 +111,7 @@ struct Param {
 } // namespace
 
 struct PostgresBackendStore::Connection {
-    explicit Connection(const std::string& connection) {
-        // Ours first, so that the URI can set them otherwise.
-        const char* keys[] = {"application_name", "connect_timeout", "client_encoding", "dbname", nullptr};
-        const char* values[] = {"tovra-backend", "10", "UTF8", connection.c_str(), nullptr};
-        conn = PQconnectdbParams(keys, values, 1);
-        if (!conn || PQstatus(conn) != CONNECTION_OK) {
-            std::string message = conn ? ErrorText(conn, nullptr) : "PostgreSQL: out of memory";
-            PQfinish(conn);
-            throw StoreError("cannot connect to the database: " + message);
-        }
-        // Notices (an IF NOT EXISTS that found the table) are not errors and not worth a log line.
-        PQsetNoticeProcessor(
-            conn, [](void*, const char*) {}, nullptr);
-    }
+    explicit Connection(const std::string& connection) : conn(ConnectPostgres(connection)) {}
     ~Connection() { PQfinish(conn); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -163,7 +143,7 @@ struct PostgresBackendStore::Connection {
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
         const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
         std::string code = state ? state : "";
-        std::string message = ErrorText(conn, raw);
+        std::string message = PostgresErrorText(conn, raw);
         // Class 08 and the administrator's shutdown codes: the session is gone.
         if (PQstatus(conn) != CONNECTION_OK || code.rfind("08", 0) == 0 || code.rfind("57P0", 0) == 0)
             throw ConnectionLost(message);

@@ -10,6 +10,7 @@
 
 #include "BackendStore.h"
 #include "DashboardQuery.h"
+#include "PostgresLink.h"
 
 namespace backend {
 namespace {
@@ -223,14 +224,6 @@ JOIN dashboard_learners u ON u.user_id = l.user_id GROUP BY u.device_name, u.tow
 ON CONFLICT (device_name, town_id, campaign_id) DO UPDATE SET last_sync = greatest(d.last_sync, excluded.last_sync);
 )sql";
 
-std::string ErrorText(PGconn* conn, PGresult* result) {
-    std::string text = result ? PQresultErrorMessage(result) : "";
-    if (text.empty()) text = PQerrorMessage(conn);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return "PostgreSQL: " + text;
-}
-
 class Result {
 public:
     explicit Result(PGresult* result) : result(result) {}
@@ -267,19 +260,7 @@ std::string Numbered(const std::string& sql) {
 } // namespace
 
 struct PostgresDashboardStore::Connection {
-    explicit Connection(const std::string& connection) {
-        const char* keys[] = {"application_name", "connect_timeout", "client_encoding", "dbname", nullptr};
-        const char* values[] = {"tovra-backend", "10", "UTF8", connection.c_str(), nullptr};
-        conn = PQconnectdbParams(keys, values, 1);
-        if (!conn || PQstatus(conn) != CONNECTION_OK) {
-            std::string message = conn ? ErrorText(conn, nullptr) : "PostgreSQL: out of memory";
-            PQfinish(conn);
-            // The connection text may hold a password: it is not repeated.
-            throw StoreError("cannot connect to the database: " + message);
-        }
-        PQsetNoticeProcessor(
-            conn, [](void*, const char*) {}, nullptr);
-    }
+    explicit Connection(const std::string& connection) : conn(ConnectPostgres(connection)) {}
     ~Connection() { PQfinish(conn); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -304,7 +285,8 @@ struct PostgresDashboardStore::Connection {
     Result Check(PGresult* raw) {
         Result result(raw);
         ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw StoreError(ErrorText(conn, raw));
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw StoreError(PostgresErrorText(conn, raw));
         return result;
     }
 
