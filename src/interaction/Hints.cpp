@@ -16,7 +16,22 @@ TOVRA_REGISTER_TYPE(InteractableScaleHint, "InteractableScaleHint");
 
 namespace {
 constexpr float kFadeSeconds = 0.5f;
+
+// Takes a hint's amplitude from start to end, linearly, then calls finish on the hint; at once when
+// there is no duration. The tween belongs to the hint, so its next fade or OnDisable ends it.
+template <class Hint, class Finish>
+void FadeAmplitude(Hint& hint, float& amplitude, float start, float end, float duration, Finish finish) {
+    if (duration <= 0) {
+        finish(hint);
+        return;
+    }
+    amplitude = start;
+    engine::Tween::Value(
+        start, end, duration, [&amplitude](float a) { amplitude = a; }, &hint)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete(engine::WhileAlive(&hint, finish));
 }
+} // namespace
 
 namespace TovraEngine {
 
@@ -72,15 +87,7 @@ void RaycastTargetHintBase::InterpolateAmplitude(float start, float end, float d
             h.EffectUpdate(static_cast<float>(engine::Time::time()));
         if (end == 0 && h.allowRaycastTargetStateChange && h.graphic) h.graphic->raycastTarget = false;
     };
-    if (duration <= 0) {
-        finish(*this);
-        return;
-    }
-    _amplitude = start;
-    engine::Tween::Value(
-        start, end, duration, [this](float a) { _amplitude = a; }, this)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete(engine::WhileAlive(this, finish));
+    FadeAmplitude(*this, _amplitude, start, end, duration, finish);
 }
 
 void RaycastTargetHintBase::OnDisable() {
@@ -181,15 +188,7 @@ void InteractableScaleHint::InterpolateAmplitude(float start, float end, float d
         h._amplitude = end;
         if (end == 0 && h.selectable) h.selectable->interactable = false;
     };
-    if (duration <= 0) {
-        finish(*this);
-        return;
-    }
-    _amplitude = start;
-    engine::Tween::Value(
-        start, end, duration, [this](float a) { _amplitude = a; }, this)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete(engine::WhileAlive(this, finish));
+    FadeAmplitude(*this, _amplitude, start, end, duration, finish);
 }
 
 void InteractableScaleHint::OnDisable() {
